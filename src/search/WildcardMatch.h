@@ -1,0 +1,19 @@
+#pragma once
+
+namespace quorliner {
+
+// Matches `subject` against `pattern`, both NUL-terminated byte strings.
+// "*" matches any run (also an empty one), "?" exactly one byte; there is
+// no escape. The match is anchored at both ends except that a pattern that
+// ends in "*" leaves the rest of the subject unmatched; the earliest
+// position wins for every "*". The patterns "*" and "*.*" match everything
+// at once, without writing `consumed`.
+//
+// On a match, `consumed` (when given) receives how many subject bytes the
+// pattern took up to its last literal or "?": with a trailing "*" that is
+// where the "*" began.
+//
+// Returns 1 on a match, else 0.
+int wildcardMatch(const char* subject, const char* pattern, int* consumed = nullptr);
+
+} // namespace quorliner
