@@ -38,4 +38,13 @@ struct DecodedLine {
 // are not valid UTF-8 shown as Windows-1252 characters.
 DecodedLine decodeLine(std::string_view bytes, bool dosText);
 
+// Native text (UTF-8) as Windows-1252, for a search text typed in the
+// dialog when files are searched as DOS text. Characters that 1252 lacks
+// become "?"; bytes that are not valid UTF-8 stay as they are (they stand
+// for the 1252 character they are shown as).
+std::string nativeToWin1252(std::string_view native);
+
+// Windows-1252 text as native text (UTF-8).
+std::string win1252ToNative(std::string_view text);
+
 } // namespace quorliner::platform
