@@ -1,0 +1,7 @@
+#include "config/ConfigReporter.h"
+
+namespace quorliner {
+
+ConfigReporter::~ConfigReporter() = default;
+
+} // namespace quorliner
