@@ -1,0 +1,101 @@
+#include "framework/CommandTarget.h"
+
+#include "framework/HandleState.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <mutex>
+
+namespace quorliner {
+
+namespace {
+
+CommandTarget* g_applicationTarget = nullptr;
+
+} // namespace
+
+void routeClicks(QWidget* control, int id, CommandTarget& target)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (button == nullptr || id == 0)
+        return;
+    // The button is the connection's context: it never outlives its window.
+    QObject::connect(button, &QAbstractButton::clicked, button, [&target, id] { target.executeCommand(id); });
+}
+
+CommandTarget::CommandTarget(QObject* self) : m_handle(std::make_shared<detail::HandleState>())
+{
+    m_handle->receiver = self;
+}
+
+CommandTarget::~CommandTarget()
+{
+    detachHandle();
+    if (g_applicationTarget == this)
+        g_applicationTarget = nullptr;
+}
+
+bool CommandTarget::executeCommand(int command)
+{
+    if (const DispatchTable* table = dispatchTable(); table != nullptr && table->dispatchCommand(*this, command))
+        return true;
+    return onUnhandledCommand(command);
+}
+
+std::intptr_t CommandTarget::sendMessage(Message& message)
+{
+    if (const DispatchTable* table = dispatchTable())
+        table->dispatchMessage(*this, message);
+    return message.result();
+}
+
+void CommandTarget::setAccelerators(AcceleratorTable table)
+{
+    m_accelerators = std::move(table);
+    if (!m_accelerators.empty())
+        detail::installAcceleratorFilter();
+}
+
+void CommandTarget::setApplicationTarget(CommandTarget* target)
+{
+    g_applicationTarget = target;
+}
+
+CommandTarget* CommandTarget::applicationTarget()
+{
+    return g_applicationTarget;
+}
+
+CommandTarget* CommandTarget::targetOf(QWidget* widget)
+{
+    return widget == nullptr ? nullptr : dynamic_cast<CommandTarget*>(widget->window());
+}
+
+bool CommandTarget::onUnhandledCommand(int command)
+{
+    if (g_applicationTarget == nullptr || g_applicationTarget == this)
+        return false;
+    return g_applicationTarget->executeCommand(command);
+}
+
+void CommandTarget::detachHandle()
+{
+    m_detached = true;
+    std::lock_guard lock(m_handle->mutex);
+    m_handle->receiver = nullptr;
+}
+
+bool CommandTarget::handleMessageEvent(QEvent* event)
+{
+    if (!MessageEvent::messageNumberOf(event->type()))
+        return false;
+    auto* messageEvent = dynamic_cast<MessageEvent*>(event);
+    if (messageEvent == nullptr)
+        return false; // another user event type, not ours
+    if (!m_detached)
+        sendMessage(messageEvent->message());
+    return true;
+}
+
+} // namespace quorliner

@@ -1,0 +1,101 @@
+#include "framework/QtDialogs.h"
+
+#include "framework/Fonts.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace quorliner {
+
+namespace {
+
+QString fromText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<std::string> chosenPath(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return path.toStdString();
+}
+
+} // namespace
+
+DialogAnswer QtDialogs::messageBox(QWidget* parent, const std::string& text, MessageButtons buttons)
+{
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    switch (buttons) {
+    case MessageButtons::Ok:
+        break;
+    case MessageButtons::OkCancel:
+        shown = QMessageBox::Ok | QMessageBox::Cancel;
+        icon = QMessageBox::Question;
+        break;
+    case MessageButtons::YesNo:
+        shown = QMessageBox::Yes | QMessageBox::No;
+        icon = QMessageBox::Question;
+        break;
+    case MessageButtons::YesNoCancel:
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        icon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox box(icon, fromText(applicationTitle()), fromText(text), shown, parent);
+    // Texts are the program's own, never markup.
+    box.setTextFormat(Qt::PlainText);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return DialogAnswer::Yes;
+    case QMessageBox::No:
+        return DialogAnswer::No;
+    case QMessageBox::Ok:
+        return DialogAnswer::Ok;
+    default:
+        // Escape or the close box: Cancel where there is one, else the
+        // one way out of the box.
+        return buttons == MessageButtons::Ok ? DialogAnswer::Ok
+            : buttons == MessageButtons::YesNo ? DialogAnswer::No
+                                                : DialogAnswer::Cancel;
+    }
+}
+
+std::optional<std::string> QtDialogs::saveFileName(QWidget* parent, const std::string& title,
+                                                   const std::string& initialPath, const std::string& filter)
+{
+    return chosenPath(QFileDialog::getSaveFileName(parent, fromText(title), fromText(initialPath), fromText(filter),
+                                                   nullptr, QFileDialog::DontConfirmOverwrite));
+}
+
+std::optional<std::string> QtDialogs::openFileName(QWidget* parent, const std::string& title,
+                                                   const std::string& initialPath, const std::string& filter)
+{
+    return chosenPath(QFileDialog::getOpenFileName(parent, fromText(title), fromText(initialPath), fromText(filter)));
+}
+
+std::optional<FontDescription> QtDialogs::chooseFont(QWidget* parent, const FontDescription& initial)
+{
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, makeFont(initial), parent);
+    if (!chosen)
+        return std::nullopt;
+    return describeFont(font, initial);
+}
+
+std::optional<std::string> QtDialogs::chooseDirectory(QWidget* parent, const std::string& title, const std::string& start)
+{
+    return chosenPath(QFileDialog::getExistingDirectory(parent, fromText(title), fromText(start)));
+}
+
+bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace quorliner

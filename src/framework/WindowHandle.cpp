@@ -1,0 +1,45 @@
+#include "framework/WindowHandle.h"
+
+#include "framework/HandleState.h"
+
+#include <QCoreApplication>
+
+#include <cassert>
+
+namespace quorliner {
+
+bool WindowHandle::post(Message message) const
+{
+    if (!m_state)
+        return false;
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->receiver == nullptr)
+        return false; // `message` and its payload are freed on return
+    QCoreApplication::postEvent(m_state->receiver, new MessageEvent(std::move(message)));
+    return true;
+}
+
+bool WindowHandle::isWindow() const
+{
+    if (!m_state)
+        return false;
+    std::lock_guard lock(m_state->mutex);
+    return m_state->receiver != nullptr;
+}
+
+MessageEvent::MessageEvent(Message message) : QEvent(typeFor(message.number())), m_message(std::move(message)) {}
+
+QEvent::Type MessageEvent::typeFor(int messageNumber)
+{
+    assert(messageNumber >= 0 && messageNumber <= QEvent::MaxUser - QEvent::User && "message number out of range");
+    return static_cast<QEvent::Type>(QEvent::User + messageNumber);
+}
+
+std::optional<int> MessageEvent::messageNumberOf(QEvent::Type type)
+{
+    if (type < QEvent::User || type > QEvent::MaxUser)
+        return std::nullopt;
+    return static_cast<int>(type) - QEvent::User;
+}
+
+} // namespace quorliner
