@@ -91,6 +91,11 @@ int wildcardMatch(const char* subject, const char* pattern, int* consumed)
     if (whole == "*" || whole == "*.*")
         return 1;
 
+    return wildcardMatchText(subject, pattern, consumed);
+}
+
+int wildcardMatchText(const char* subject, const char* pattern, int* consumed)
+{
     Matcher matcher(subject, pattern);
     const int result = matcher.matchFrom(0, 0);
     if (result < 0)

@@ -16,4 +16,9 @@ namespace quorliner {
 // Returns 1 on a match, else 0.
 int wildcardMatch(const char* subject, const char* pattern, int* consumed = nullptr);
 
+// The same matching without the match-everything shortcut, for search texts:
+// there "*.*" is a pattern like any other (a dot somewhere), and `consumed`
+// is always written on a match.
+int wildcardMatchText(const char* subject, const char* pattern, int* consumed);
+
 } // namespace quorliner

@@ -49,6 +49,20 @@ TEST(WildcardMatch, AnchoredMatchesAndConsumedCounts)
     EXPECT_EQ(wildcardMatch("abc", "a?c"), 1);  // consumed is optional
 }
 
+// Search texts have no match-everything patterns: "*.*" (the text "*." with
+// its added "*") needs a dot, and a match always says how far it went.
+TEST(WildcardMatch, SearchTextsMatchWithoutTheShortcut)
+{
+    int consumed = -1;
+    EXPECT_EQ(wildcardMatchText("*abc", "*.*", &consumed), 0);
+    EXPECT_EQ(wildcardMatchText("*b.c", "*.*", &consumed), 1);
+    EXPECT_EQ(consumed, 3);
+    consumed = -1;
+    EXPECT_EQ(wildcardMatchText("abc", "**", &consumed), 1);
+    EXPECT_EQ(consumed, 0);
+    EXPECT_EQ(wildcardMatch("*abc", "*.*"), 1);
+}
+
 TEST(WildcardMatch, ManyStarsDoNotTakeExponentialTime)
 {
     const std::string subject(256, 'a');

@@ -1,0 +1,184 @@
+// Throughput of the text matcher on a file in the page cache, and of a
+// walk with matching over a tree of source-like files.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "search/DirectoryWalk.h"
+#include "search/FoundFile.h"
+#include "search/SearchRequest.h"
+#include "search/SearchWorker.h"
+
+namespace {
+
+using quorliner::FoundFile;
+using quorliner::SearchRequest;
+
+constexpr std::size_t kFileSize = 64u << 20;
+
+// Lines of identifiers, keywords and punctuation, like C source, with a rare
+// word that the searches look for.
+std::string sourceLikeText(std::size_t size, std::uint32_t seed)
+{
+    static const char* const words[] = {
+        "int",    "return", "static", "const",  "value",  "buffer", "length", "index",  "struct", "void",
+        "if",     "else",   "while",  "for",    "count",  "result", "Error",  "string", "size_t", "data",
+        "{",      "}",      "(",      ");",     "=",      "+",      "->",     "0",      "1",      "nullptr",
+    };
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(words) - 1);
+    std::uniform_int_distribution<int> lineWords(2, 12);
+    std::uniform_int_distribution<int> rare(0, 4000);
+    std::string text;
+    text.reserve(size + 128);
+    while (text.size() < size) {
+        text.append(static_cast<std::size_t>(random() % 3) * 4, ' ');
+        const int n = lineWords(random);
+        for (int i = 0; i < n; ++i) {
+            text += rare(random) == 0 ? "needle_function" : words[pick(random)];
+            text += ' ';
+        }
+        text += '\n';
+    }
+    text.resize(size);
+    return text;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put <= 0)
+            break;
+        done += static_cast<std::size_t>(put);
+    }
+    ::close(fd);
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
+// The generated files, made once per run and removed at exit.
+class Corpus {
+public:
+    static Corpus& instance()
+    {
+        static Corpus corpus;
+        return corpus;
+    }
+
+    const std::string& bigFile() const { return m_bigFile; }
+    const std::string& tree() const { return m_tree; }
+    std::int64_t treeBytes() const { return m_treeBytes; }
+
+private:
+    Corpus()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorliner-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        m_root = pattern;
+        m_bigFile = m_root + "/big.c";
+        writeFile(m_bigFile, sourceLikeText(kFileSize, 1));
+
+        m_tree = m_root + "/tree";
+        ::mkdir(m_tree.c_str(), 0755);
+        for (int d = 0; d < 40; ++d) {
+            const std::string directory = m_tree + "/dir" + std::to_string(d);
+            ::mkdir(directory.c_str(), 0755);
+            for (int f = 0; f < 50; ++f) {
+                const std::string text = sourceLikeText(4000 + 97 * static_cast<std::size_t>(f), 100u * d + f);
+                const char* suffix = f % 3 == 0 ? ".h" : f % 3 == 1 ? ".c" : ".txt";
+                writeFile(directory + "/file" + std::to_string(f) + suffix, text);
+                if (f % 3 != 2)
+                    m_treeBytes += static_cast<std::int64_t>(text.size());
+            }
+        }
+    }
+
+    ~Corpus()
+    {
+        if (!m_root.empty())
+            ::nftw(m_root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    std::string m_root;
+    std::string m_bigFile;
+    std::string m_tree;
+    std::int64_t m_treeBytes = 0;
+};
+
+void searchBigFile(benchmark::State& state, const char* text, bool caseSensitive, bool dos)
+{
+    const std::string& path = Corpus::instance().bigFile();
+    const SearchRequest request("*", text, "/", false, caseSensitive, dos);
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        auto file = FoundFile::createFileRow("", path);
+        request.searchFile(*file, nullptr);
+        hits = file->hitCount();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFileSize));
+}
+
+void BM_SearchFileLiteral(benchmark::State& state) { searchBigFile(state, "needle_function", true, false); }
+void BM_SearchFileCommonFirstByte(benchmark::State& state) { searchBigFile(state, "return value", true, false); }
+void BM_SearchFileCaseIgnored(benchmark::State& state) { searchBigFile(state, "Needle_Function", false, false); }
+void BM_SearchFileWildcard(benchmark::State& state) { searchBigFile(state, "needle*tion", true, false); }
+void BM_SearchFileDosCaseIgnored(benchmark::State& state) { searchBigFile(state, "Needle_Function", false, true); }
+void BM_SearchFileNonAsciiFirstByte(benchmark::State& state) { searchBigFile(state, "\xC3\xA4nderung", false, false); }
+
+class DiscardingSink : public quorliner::SearchNotificationSink {
+public:
+    void searchStatus(std::unique_ptr<std::string>) override {}
+    void searchFile(std::unique_ptr<FoundFile> record) override { m_files += record->isFile() ? 1 : 0; }
+    void searchDone() override {}
+    std::int64_t m_files = 0;
+};
+
+void BM_WalkAndMatch(benchmark::State& state)
+{
+    const Corpus& corpus = Corpus::instance();
+    std::int64_t files = 0;
+    for (auto _ : state) {
+        SearchRequest request("*.c,*.h", "needle_function", corpus.tree(), true, false, false);
+        request.prepare();
+        DiscardingSink sink;
+        const std::string* start = request.nextDirectory();
+        quorliner::walkDirectory(request, *start, sink, nullptr);
+        files = sink.m_files;
+    }
+    state.counters["files found"] = static_cast<double>(files);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * corpus.treeBytes());
+}
+
+BENCHMARK(BM_SearchFileLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFileCommonFirstByte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFileCaseIgnored)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFileWildcard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFileDosCaseIgnored)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchFileNonAsciiFirstByte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkAndMatch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

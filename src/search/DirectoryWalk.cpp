@@ -1,0 +1,98 @@
+#include "search/DirectoryWalk.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/DirectoryListing.h"
+#include "platform/Paths.h"
+#include "search/FoundFile.h"
+#include "search/SearchRequest.h"
+#include "search/SearchWorker.h"
+
+namespace quorliner {
+namespace {
+
+bool aborted(const std::atomic<int>* abortFlag)
+{
+    return abortFlag != nullptr && abortFlag->load(std::memory_order_relaxed) != 0;
+}
+
+struct WalkSettings {
+    const SearchRequest& request;
+    SearchNotificationSink& sink;
+    const std::atomic<int>* abortFlag;
+    const std::atomic<int>* dateFormat;
+};
+
+// Reports the directory and its qualifying files; returns the names of the
+// subdirectories to walk, in listing order.
+std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string& directory)
+{
+    std::vector<std::string> subdirectories;
+    walk.sink.searchStatus(std::make_unique<std::string>(directory));
+
+    std::vector<platform::DirEntry> entries;
+    if (!platform::listDirectory(directory, entries))
+        return subdirectories;  // removed meanwhile or not readable: passed over
+
+    bool directoryReported = false;
+    for (const platform::DirEntry& entry : entries) {
+        if (aborted(walk.abortFlag))
+            break;
+        if (entry.isDirectory) {
+            // A whole-computer search has every mount as a root of its own.
+            const bool otherRoot = walk.request.wholeComputer() && entry.isOtherDevice;
+            if (walk.request.includeSubdirectories() && !otherRoot)
+                subdirectories.push_back(entry.name);
+            continue;
+        }
+        if (!walk.request.matchesFileName(entry.name))
+            continue;
+
+        std::unique_ptr<FoundFile> record = FoundFile::createFileRow(directory, entry.name);
+        walk.sink.searchStatus(std::make_unique<std::string>(record->fullPath()));
+        if (!walk.request.searchFile(*record, walk.abortFlag))
+            continue;
+        if (!directoryReported) {
+            walk.sink.searchFile(FoundFile::createDirectoryRow(directory));
+            directoryReported = true;
+        }
+        const int dateFormat = walk.dateFormat != nullptr ? walk.dateFormat->load(std::memory_order_relaxed) : 0;
+        record->setDates(entry.lastWrite, entry.lastAccess, entry.creation, dateFormat);
+        record->setSize(static_cast<std::int64_t>(entry.size));
+        walk.sink.searchFile(std::move(record));
+    }
+    return subdirectories;
+}
+
+struct PendingDirectory {
+    std::string path;
+    std::vector<std::string> subdirectories;
+    std::size_t next = 0;
+};
+
+} // namespace
+
+int walkDirectory(const SearchRequest& request, const std::string& directory, SearchNotificationSink& sink,
+                  const std::atomic<int>* abortFlag, const std::atomic<int>* dateFormat)
+{
+    const WalkSettings walk{request, sink, abortFlag, dateFormat};
+    // Depth first in listing order, as a recursion would go, but on a stack
+    // of our own: trees thousands of levels deep exist.
+    std::vector<PendingDirectory> stack;
+    stack.push_back({directory, walkEntries(walk, directory)});
+    while (!stack.empty()) {
+        PendingDirectory& top = stack.back();
+        if (aborted(abortFlag) || top.next == top.subdirectories.size()) {
+            stack.pop_back();
+            continue;
+        }
+        std::string child = platform::joinPath(top.path, top.subdirectories[top.next++]);
+        std::vector<std::string> subdirectories = walkEntries(walk, child);
+        stack.push_back({std::move(child), std::move(subdirectories)});
+    }
+    return 1;
+}
+
+} // namespace quorliner

@@ -1,0 +1,110 @@
+#include "search/SearchWorker.h"
+
+#include <algorithm>
+
+#include "platform/Clock.h"
+#include "platform/ThreadPriority.h"
+#include "search/DirectoryWalk.h"
+#include "search/EngineTexts.h"
+#include "search/FoundFile.h"
+#include "search/SearchRequest.h"
+
+namespace quorliner {
+SearchNotificationSink::~SearchNotificationSink() = default;
+
+std::string finishedStatusText(std::uint64_t milliseconds)
+{
+    // 123 tenths read 12.3, 7 read .7: no leading zero.
+    const std::uint64_t tenths = milliseconds / 100;
+    return enginetext::lookup(enginetext::kFinished) + (tenths >= 10 ? std::to_string(tenths / 10) : std::string()) + "."
+           + std::to_string(tenths % 10) + "s )";
+}
+
+SearchWorker::~SearchWorker()
+{
+    if (m_thread.joinable()) {
+        m_context.abortFlag.store(1);
+        m_thread.join();
+    }
+}
+
+void SearchWorker::start(SearchRequest& request, SearchNotificationSink& sink, int priority,
+                         const std::atomic<int>* dateFormat)
+{
+    if (m_started.exchange(true))
+        return;
+    m_context.request = &request;
+    m_context.abortFlag.store(0);
+    m_context.sink = &sink;
+    m_context.dateFormat = dateFormat;
+    // `Priority` 0 … 4 stands for the thread priorities -2 … 2; a
+    // hand-edited value outside takes the nearest end.
+    const int threadPriority = std::clamp(priority, 0, 4) - 2;
+    m_thread = std::thread([this, threadPriority] { run(threadPriority); });
+}
+
+void SearchWorker::run(int threadPriority)
+{
+    platform::setCurrentThreadPriority(threadPriority);
+    SearchRequest& request = *m_context.request;
+    SearchNotificationSink& sink = *m_context.sink;
+
+    const std::uint64_t t0 = platform::tickCount();
+    while (m_context.abortFlag.load() == 0) {
+        const std::string* directory = request.nextDirectory();
+        if (directory == nullptr)
+            break;
+        walkDirectory(request, *directory, sink, &m_context.abortFlag, m_context.dateFormat);
+    }
+    const std::uint64_t t1 = platform::tickCount();
+
+    auto text = std::make_unique<std::string>();
+    if (m_context.abortFlag.load() != 0) {
+        *text = enginetext::lookup(enginetext::kAborted);
+    } else {
+        *text = finishedStatusText(t1 - t0);
+        m_doneDelivered.store(true);
+        sink.searchDone();
+    }
+    sink.searchStatus(std::move(text));
+
+    {
+        const std::lock_guard<std::mutex> lock(m_endMutex);
+        m_ended.store(true);
+    }
+    m_endSignal.notify_all();
+}
+
+bool SearchWorker::waitForEnd(std::chrono::milliseconds wait)
+{
+    if (!m_started.load())
+        return true;
+    std::unique_lock<std::mutex> lock(m_endMutex);
+    return m_endSignal.wait_for(lock, wait, [this] { return m_ended.load(); });
+}
+
+void SearchWorker::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+int SearchWorker::stopSearch()
+{
+    if (!m_started.load())
+        return 0;
+    if (!waitForEnd(std::chrono::milliseconds(1))) {
+        m_context.abortFlag.store(1);
+        std::unique_lock<std::mutex> lock(m_endMutex);
+        m_endSignal.wait(lock, [this] { return m_ended.load(); });
+    }
+    join();
+    // The done of an aborted search is delivered here, once, also when the
+    // flag was set by someone else and the worker has ended meanwhile.
+    if (m_doneDelivered.exchange(true))
+        return 0;
+    m_context.sink->searchDone();
+    return 1;
+}
+
+} // namespace quorliner

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+namespace quorliner {
+
+class FoundFile;
+
+// The streaming search of one file for one search text.
+//
+// Results are those of the plain procedure: the file is read in 32 KiB
+// chunks; each chunk is converted (DOS text) and lower-cased (case ignored)
+// as a whole; a CR counts a line and the byte after it is taken with it (also
+// across a chunk edge); an LF counts a line; every other byte equal to the
+// text's first byte is a candidate, compared with the candidate window (the
+// converted bytes from there to the end of the line, at most 256; read from
+// the file and converted on its own when the chunk holds fewer than 256
+// bytes from the candidate on). A hit's line text and columns come from the
+// raw bytes around it.
+//
+// It gets there faster by not converting bytes that cannot change a result:
+// candidates and line breaks are found 64 bytes at a time on the raw bytes
+// wherever the set of raw bytes that convert to the first byte is small,
+// and only candidates are converted. Holes of sparse files hold only NUL
+// bytes, which change nothing, and are not read.
+class TextMatcher {
+public:
+    // `text` is the request's match text (converted, lower-cased when case is
+    // ignored, with the "*" appended when it holds wildcards).
+    TextMatcher(std::string text, bool wildcards, bool caseSensitive, bool oemText);
+
+    int searchFile(FoundFile& file, const std::atomic<int>* abortFlag) const;
+
+    static constexpr std::size_t kChunkSize = 0x8000;
+    static constexpr std::size_t kWindowSize = 256;
+    static constexpr std::size_t kContextBefore = 255;
+
+private:
+    friend class FileScan;
+
+    enum class Conversion {
+        None,      // case-sensitive native text: bytes as they are
+        Table,     // DOS text: one byte in, one byte out, through m_table
+        LowerNative,  // native lower-casing, which reads UTF-8 sequences
+    };
+
+    void choosePairFilter();
+    // The converted form of `length` bytes taken on their own.
+    void convert(unsigned char* data, std::size_t length) const;
+
+    std::string m_text;
+    bool m_wildcards;
+    Conversion m_conversion = Conversion::None;
+    std::array<unsigned char, 256> m_table{};
+    // Convert every chunk and look for the first byte itself, when the raw
+    // bytes that become it are too many or when conversion may move line
+    // breaks.
+    bool m_convertChunks = false;
+    int m_candidateCount = 0;
+    std::array<unsigned char, 4> m_candidates{};
+    // When set, a candidate also needs one of these two values after it
+    // (the converted byte there must be the text's second byte).
+    bool m_pairFilter = false;
+    std::array<unsigned char, 2> m_pair{};
+    // Positions 1 … m_literalPrefix-1 of the text are plain bytes, checked
+    // before a candidate window is built.
+    std::size_t m_literalPrefix = 0;
+    bool m_skipHoles = true;
+};
+
+} // namespace quorliner

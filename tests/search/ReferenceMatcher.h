@@ -1,0 +1,34 @@
+#pragma once
+
+// The text search done the plain way, byte by byte, as the procedure reads:
+// the yardstick that the fast matcher is compared with. It holds the
+// program's decisions where the procedure alone would be wrong: a line text
+// keeps every byte (NUL bytes too), native lower-casing settles each byte as
+// lower-casing the whole file would (a letter split by a chunk edge is
+// lower-cased), a wildcard search text "*.*" is a pattern like any other,
+// and the chunk offset grows by the bytes read.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/SearchHit.h"
+
+namespace quorliner {
+class SearchRequest;
+}
+
+namespace quorliner::testing {
+
+struct ReferenceResult {
+    int listed = 0;
+    std::vector<SearchHit> hits;
+    bool lineCountKnown = false;
+    std::int64_t lineCount = 0;
+};
+
+ReferenceResult referenceSearchFile(const std::string& path, const SearchRequest& request,
+                                    const std::atomic<int>* abortFlag = nullptr);
+
+} // namespace quorliner::testing

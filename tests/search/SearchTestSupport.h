@@ -1,0 +1,73 @@
+#pragma once
+
+// Fixtures of the search engine's tests: a fresh temporary directory, and a
+// notification sink that records what it gets.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <deque>
+#include <vector>
+
+#include "search/FoundFile.h"
+#include "search/SearchWorker.h"
+
+namespace quorliner::testing {
+
+// A directory made with mkdtemp and removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+
+    // Without a trailing separator.
+    const std::string& path() const { return m_path; }
+    std::string file(std::string_view relative) const { return m_path + "/" + std::string(relative); }
+    // Writes `bytes` to the relative path (its directories must exist).
+    std::string write(std::string_view relative, std::string_view bytes) const;
+    std::string makeDirectory(std::string_view relative) const;
+
+private:
+    std::string m_path;
+};
+
+// Removes a tree of any depth.
+void removeTree(const std::string& path);
+
+// One notification as the sink got it.
+struct SinkEvent {
+    enum Kind { Status, File, Done } kind;
+    std::string text;  // the status text, or the record's full path
+    std::unique_ptr<FoundFile> record;
+    std::thread::id thread;
+};
+
+class RecordingSink : public SearchNotificationSink {
+public:
+    void searchStatus(std::unique_ptr<std::string> text) override;
+    void searchFile(std::unique_ptr<FoundFile> record) override;
+    void searchDone() override;
+
+    // Runs on the notifying thread after each event is recorded.
+    std::function<void(const SinkEvent&)> onEvent;
+
+    // "S path" for a status text, "D path" for a directory row, "F path" for
+    // a file row, "DONE".
+    std::vector<std::string> lines() const;
+    std::vector<const FoundFile*> files() const;
+    const std::deque<SinkEvent>& events() const { return m_events; }
+
+private:
+    void record(SinkEvent event);
+
+    mutable std::mutex m_mutex;
+    std::deque<SinkEvent> m_events;  // stable references for onEvent
+};
+
+} // namespace quorliner::testing
