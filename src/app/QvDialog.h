@@ -1,0 +1,147 @@
+#pragma once
+
+// The program's main window: a small modeless dialog where the user enters
+// file-name patterns, a search text and the directories (or the whole
+// computer) and starts searches. Every started search opens a results
+// window of its own; up to nine are open at once, kept in the registry.
+
+#include "app/ResultRegistry.h"
+#include "framework/LanguageDialogs.h"
+#include "platform/Drives.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+namespace quorliner {
+
+class CQvConfig;
+class ResultWindow;
+class SearchRequest;
+
+class CQvDialog final : public CDlgLanguage {
+public:
+    static constexpr int kTemplateNumber = 115;
+
+    // Control and command numbers of template 115.
+    static constexpr int kPatternLabel = 211;
+    static constexpr int kSearchTextLabel = 212;
+    static constexpr int kPatternBox = 105;
+    static constexpr int kSearchTextBox = 106;
+    static constexpr int kPathBox = 107;
+    static constexpr int kBrowseButton = 109;
+    static constexpr int kSubdirectoriesBox = 110;
+    static constexpr int kWholeComputerRadio = 111;
+    static constexpr int kSearchPathRadio = 113;
+    static constexpr int kStartSearchButton = 116;
+    static constexpr int kOptionsButton = 122;
+    static constexpr int kHelpButton = 151;
+    static constexpr int kCaseSensitiveBox = 253;
+    static constexpr int kNextWindowCommand = 1279;  // Ctrl+Tab
+    // Keys the application handles: F1 (help for the focused control) and
+    // Shift+F1.
+    static constexpr int kFocusHelpCommand = 57670;
+    static constexpr int kContextHelpModeCommand = 57669;
+
+    // Makes the results window for a prepared request, as a child window of
+    // `owner`; null when none can be made (the request is then dropped). The
+    // window must not be shown yet: the dialog registers it, then creates it.
+    using ResultWindowFactory =
+        std::function<ResultWindow*(CQvDialog& owner, std::unique_ptr<SearchRequest> request)>;
+    // Runs the options sheet modally; true when it ended with OK.
+    using OptionsSheetRunner = std::function<bool(CQvDialog& owner)>;
+    // The drives of the directory picker; by default the roots of the whole
+    // computer.
+    using DriveRootSource = std::function<std::vector<platform::DriveRoot>()>;
+
+    explicit CQvDialog(CQvConfig& config, QWidget* parent = nullptr);
+    ~CQvDialog() override;
+
+    static const DialogTemplate& dialogTemplate115();
+
+    void setResultWindowFactory(ResultWindowFactory factory) { m_resultFactory = std::move(factory); }
+    void setOptionsSheetRunner(OptionsSheetRunner runner) { m_optionsRunner = std::move(runner); }
+    void setDriveRootSource(DriveRootSource source) { m_driveRoots = std::move(source); }
+    // Where the directory picker finds its pictures (the icons beside the
+    // program).
+    void setPictureDirectory(std::string directory) { m_pictureDirectory = std::move(directory); }
+
+    CQvConfig& config() const { return m_config; }
+
+    // The open results windows. A results window unregisters itself when it
+    // is destroyed and then refreshes the others' window buttons
+    // (`registry().refreshWindowButtons(true)`).
+    ResultRegistry& registry() { return m_registry; }
+    const ResultRegistry& registry() const { return m_registry; }
+
+    // Start Search (button 116): the file view's search commands fill the
+    // boxes with `setSearchBoxes` and start a search the same way.
+    void OnStartSearch();
+    void setSearchBoxes(const std::string& pattern, const std::string& searchText, const std::string& path);
+
+    // Every open results window takes over changed settings.
+    void applySettings() { m_registry.applySettings(); }
+
+    // The caption saved at initialisation: results windows show their status
+    // in the caption while the dialog is minimized, and activation restores
+    // it.
+    const QString& savedCaption() const { return m_savedCaption; }
+
+    // Close (button 2, Alt+B, Escape, the close box): stores the dialog's
+    // state in the configuration, closes every results window and destroys
+    // the dialog.
+    void OnClose();
+
+    // History insertion of Start search for one box: the text moves to (or
+    // is added at) the top; beyond `saveCount` entries the last one goes.
+    static void insertHistory(QComboBox& box, const QString& text, int saveCount);
+
+protected:
+    const DispatchTable* dispatchTable() const override;
+    bool onInitDialog() override;
+    // A modeless main window is never ended like a modal dialog.
+    void onOk() override {}
+    void onCancel() override { OnClose(); }
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnSearchPath();
+    void OnWholeComputer();
+    void OnSubdirectoriesKey();
+    void OnBrowse();
+    void OnOptions();
+    void OnHelp();
+    void OnNextWindow();
+
+    // Stops and destroys them one after the other, position 1 first.
+    void closeResultWindows();
+    void fitLabelColumn();
+    void placeWindow();
+    void placeTopRight();
+    void fillHistories();
+    void storeHistories();
+    void enablePathControls(bool enable);
+    void restoreSavedCaption();
+    // The text of a box, cut as the request's buffers are.
+    std::string boxText(int id) const;
+    QComboBox* box(int id) const;
+    bool isChecked(int id) const;
+
+    CQvConfig& m_config;
+    ResultRegistry m_registry;
+    QString m_savedCaption;
+    ResultWindowFactory m_resultFactory;
+    OptionsSheetRunner m_optionsRunner;
+    DriveRootSource m_driveRoots;
+    std::string m_pictureDirectory;
+    bool m_closing = false;
+    // Placed by the first-start rule, to be corrected for the frame once
+    // the window is shown.
+    bool m_defaultPlacement = false;
+};
+
+} // namespace quorliner

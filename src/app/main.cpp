@@ -1,0 +1,15 @@
+#include "app/QvApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorlin"));
+
+    quorliner::CQvApp app;
+    if (app.InitInstance() == 0)
+        return 0;
+    QApplication::exec();
+    return app.ExitInstance();
+}

@@ -1,0 +1,204 @@
+#include "app/AppTestSupport.h"
+
+#include "app/DlgSelLanguage.h"
+#include "app/QvApp.h"
+#include "framework/Controls.h"
+#include "framework/HelpViewer.h"
+#include "framework/ScriptedDialogs.h"
+#include "language/LanguageTable.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
+
+namespace quorliner::testing {
+namespace {
+
+// A program directory and a separate work directory (the current one) for
+// every test; nothing of the real home directory is touched.
+class AppStartTest : public ::testing::Test {
+protected:
+    AppStartTest() { writeBytes(programDir.file("hilight.txt"), ""); }
+
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& question : scripted.questions())
+            texts.push_back(question.text);
+        return texts;
+    }
+
+    // Closes the search dialog as the user does and lets the loop's end run.
+    static void closeProgram(CQvApp& app)
+    {
+        ASSERT_NE(app.mainDialog(), nullptr);
+        app.mainDialog()->executeCommand(kIdCancel);
+        processEvents();
+        EXPECT_EQ(app.mainDialog(), nullptr);
+        app.ExitInstance();
+    }
+
+    TempDir programDir;
+    TempDir workDir;
+    CurrentDirectoryGuard inWorkDir{workDir.path()};
+    ScriptedDialogs scripted;
+    ScopedDialogs scope{scripted};
+};
+
+TEST_F(AppStartTest, FirstStartAsksForTheLanguageWithEnglishPreselected)
+{
+    bool englishPreselected = false;
+    const ModalWatch answer = whenModal<CDlgSelLanguage>([&](CDlgSelLanguage& choice) {
+        englishPreselected = choice.control<QAbstractButton>(CDlgSelLanguage::kEnglishButton)->isChecked();
+        EXPECT_EQ(choice.windowTitle().toStdString(), "Quorliner");
+        choice.control<QAbstractButton>(CDlgSelLanguage::kGermanButton)->click();
+        choice.executeCommand(kIdOk);
+    });
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+
+    EXPECT_TRUE(englishPreselected);
+    EXPECT_EQ(app.config().language(), LanguageGerman);
+    EXPECT_EQ(CurrentLanguage(), LanguageGerman);
+    EXPECT_EQ(app.helpFilePath(), programDir.directory() + "quorlin.hlp");
+    EXPECT_EQ(controlText(app.mainDialog()->control(211)).toStdString(), "Dateiname");
+    EXPECT_EQ(app.mainDialog()->windowTitle().toStdString(), "Quorliner V2.11");
+    EXPECT_TRUE(app.mainDialog()->isVisible());
+    EXPECT_TRUE(messages().empty());
+
+    closeProgram(app);
+    EXPECT_NE(readBytes(programDir.file("Quorlin.cfg")).find("\r\nLanguage=0\r\n"), std::string::npos);
+}
+
+TEST_F(AppStartTest, LanguageChoiceClosedWithoutOkKeepsEnglish)
+{
+    const ModalWatch answer = whenModal<CDlgSelLanguage>([](CDlgSelLanguage& choice) {
+        choice.control<QAbstractButton>(CDlgSelLanguage::kGermanButton)->click();
+        static_cast<QDialog&>(choice).reject();
+    });
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+    EXPECT_EQ(app.config().language(), LanguageEnglish);
+    EXPECT_EQ(app.helpFilePath(), programDir.directory() + "english.hlp");
+    EXPECT_EQ(controlText(app.mainDialog()->control(211)).toStdString(), "Filenamepattern");
+    closeProgram(app);
+}
+
+TEST_F(AppStartTest, StoredLanguageSkipsTheChoice)
+{
+    writeBytes(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
+    bool asked = false;
+    const ModalWatch answer = whenModal<CDlgSelLanguage>([&](CDlgSelLanguage& choice) {
+        asked = true;
+        static_cast<QDialog&>(choice).reject();
+    });
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+    processEvents();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(CurrentLanguage(), LanguageEnglish);
+    closeProgram(app);
+}
+
+TEST_F(AppStartTest, NetworkInstallationStartedFromItsProgramDirectoryEndsAndWritesNothing)
+{
+    writeBytes(programDir.file("network.cfg"), "network.cfg\r\npreferredLanguage=1\r\n");
+    CurrentDirectoryGuard inProgramDir(programDir.path());
+    {
+        CQvApp app(programDir.directory());
+        EXPECT_EQ(app.InitInstance(), 0);
+        EXPECT_EQ(app.mainDialog(), nullptr);
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>{CQvApp::kNetworkStartMessage});
+    EXPECT_FALSE(std::filesystem::exists(programDir.file("Quorlin.cfg")));
+}
+
+TEST_F(AppStartTest, NetworkClientTakesTheInstallationsLanguageAndKeepsItsOwnSettings)
+{
+    // A program directory with a blank in its name.
+    const std::string installed = makeDirectory(programDir, "Quorliner Prog") + "/";
+    writeBytes(installed + "hilight.txt", "");
+    writeBytes(installed + "network.cfg", "network.cfg\r\npreferredLanguage=0\r\n");
+    CQvApp app(installed);
+    ASSERT_EQ(app.InitInstance(), 1);
+    EXPECT_TRUE(app.config().networkInstallation());
+    EXPECT_EQ(CurrentLanguage(), LanguageGerman);
+    EXPECT_EQ(app.helpFilePath(), installed + "quorlin.hlp");
+    closeProgram(app);
+    EXPECT_TRUE(std::filesystem::exists(workDir.file("Quorlin.cfg")));
+    EXPECT_FALSE(std::filesystem::exists(installed + "Quorlin.cfg"));
+}
+
+TEST_F(AppStartTest, HelpButtonAndF1OpenTheHelpFileOfTheLanguage)
+{
+    writeBytes(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
+    writeBytes(programDir.file("english.hlp"),
+               "<html><body><h1>Contents</h1><h2 id=\"topic-105\">Filenamepattern</h2></body></html>");
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+    CQvDialog& dialog = *app.mainDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 1000));
+
+    dialog.executeCommand(CQvDialog::kHelpButton);
+    HelpService* help = HelpService::current();
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(help->viewer(), nullptr);
+    EXPECT_TRUE(help->viewer()->isVisible());
+    EXPECT_EQ(help->viewer()->loadedFile().toStdString(), programDir.file("english.hlp"));
+    help->viewer()->close();
+
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 1000));
+    QWidget* patterns = dialog.control(CQvDialog::kPatternBox);
+    patterns->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_TRUE(help->viewer()->isVisible());
+    closeProgram(app);
+}
+
+TEST_F(AppStartTest, SettingsFileProblemsAreShownAsMessageBoxes)
+{
+    writeBytes(workDir.file("Quorlin.cfg"), "NOCONFIG\r\nLanguage=1\r\n");
+    const ModalWatch answer = whenModal<CDlgSelLanguage>([](CDlgSelLanguage& choice) { choice.executeCommand(kIdOk); });
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+    EXPECT_EQ(messages(), std::vector<std::string>{"Quorlin.cfgis no Quorliner-Config-File !"});
+    EXPECT_EQ(scripted.questions().front().title, "Quorliner V2.11");
+    closeProgram(app);
+}
+
+TEST_F(AppStartTest, CloseStoresTheDialogsStateAndTheNextStartShowsIt)
+{
+    {
+        const ModalWatch answer =
+            whenModal<CDlgSelLanguage>([](CDlgSelLanguage& choice) { choice.executeCommand(kIdOk); });
+        CQvApp app(programDir.directory());
+        ASSERT_EQ(app.InitInstance(), 1);
+        CQvDialog& dialog = *app.mainDialog();
+        dialog.move(140, 90);
+        dialog.control<QComboBox>(CQvDialog::kPatternBox)->setEditText(QStringLiteral("*.cpp,*.h"));
+        dialog.control<QComboBox>(CQvDialog::kSearchTextBox)->setEditText(QStringLiteral("Grüße, \"quoted\"=1"));
+        dialog.control<QComboBox>(CQvDialog::kPathBox)->setEditText(QString::fromStdString(workDir.path()));
+        dialog.control<QAbstractButton>(CQvDialog::kCaseSensitiveBox)->setChecked(true);
+        dialog.control<QAbstractButton>(CQvDialog::kSubdirectoriesBox)->setChecked(false);
+        closeProgram(app);
+    }
+    ASSERT_TRUE(std::filesystem::exists(programDir.file("Quorlin.cfg")));
+
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+    CQvDialog& dialog = *app.mainDialog();
+    EXPECT_EQ(dialog.pos(), QPoint(140, 90));
+    EXPECT_EQ(dialog.control<QComboBox>(CQvDialog::kPatternBox)->currentText().toStdString(), "*.cpp,*.h");
+    EXPECT_EQ(dialog.control<QComboBox>(CQvDialog::kSearchTextBox)->currentText().toStdString(),
+              "Grüße, \"quoted\"=1");
+    EXPECT_EQ(dialog.control<QComboBox>(CQvDialog::kPathBox)->currentText().toStdString(), workDir.path());
+    EXPECT_TRUE(dialog.control<QAbstractButton>(CQvDialog::kCaseSensitiveBox)->isChecked());
+    // The settings file keeps no subdirectory state: the box starts ticked.
+    EXPECT_TRUE(dialog.control<QAbstractButton>(CQvDialog::kSubdirectoriesBox)->isChecked());
+    closeProgram(app);
+}
+
+} // namespace
+} // namespace quorliner::testing

@@ -1,0 +1,462 @@
+#include "app/AppTestSupport.h"
+
+#include "app/QvDialog.h"
+#include "framework/Controls.h"
+#include "framework/DialogTemplate.h"
+#include "framework/ScriptedDialogs.h"
+#include "language/LanguageTable.h"
+#include "settings/DlgDir.h"
+#include "settings/LBDir.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+namespace quorliner::testing {
+namespace {
+
+std::vector<std::string> itemsOf(const QComboBox& box)
+{
+    std::vector<std::string> items;
+    for (int index = 0; index < box.count(); ++index)
+        items.push_back(box.itemText(index).toStdString());
+    return items;
+}
+
+class SearchDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitLanguage(LanguageEnglish, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish); }
+
+    void TearDown() override
+    {
+        delete dialog.data();
+        processEvents();
+    }
+
+    // Made after the test has set up the configuration.
+    CQvDialog& open()
+    {
+        dialog = new CQvDialog(*fixture.config);
+        dialog->setResultWindowFactory([this](CQvDialog& owner, std::unique_ptr<SearchRequest> request) {
+            requests.push_back(request.get());
+            return new FakeResultWindow(owner, std::move(request), log);
+        });
+        dialog->setDriveRootSource([this] { return roots; });
+        dialog->createWindow();
+        dialog->show();
+        return *dialog;
+    }
+
+    QComboBox& box(int id) { return *dialog->control<QComboBox>(id); }
+    QAbstractButton& button(int id) { return *dialog->control<QAbstractButton>(id); }
+    void type(int id, const std::string& text) { box(id).setEditText(QString::fromStdString(text)); }
+
+    void startSearch(const std::string& pattern, const std::string& text, const std::string& path)
+    {
+        type(CQvDialog::kPatternBox, pattern);
+        type(CQvDialog::kSearchTextBox, text);
+        type(CQvDialog::kPathBox, path);
+        dialog->executeCommand(CQvDialog::kStartSearchButton);
+    }
+
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& question : scripted.questions())
+            texts.push_back(question.text);
+        return texts;
+    }
+
+    ConfigFixture fixture;
+    TempDir searched;
+    ScriptedDialogs scripted;
+    ScopedDialogs scope{scripted};
+    QPointer<CQvDialog> dialog;
+    std::vector<std::string> log;
+    std::vector<const SearchRequest*> requests;
+    std::vector<platform::DriveRoot> roots;
+};
+
+TEST_F(SearchDialogTest, ControlsStandWhereTheTemplateSaysAndNoLabelRunsIntoItsBox)
+{
+    for (const int language : {LanguageEnglish, LanguageGerman}) {
+        SCOPED_TRACE(language);
+        InitLanguage(LanguageEnglish, kMainLanguageRowCount, kMainLanguageTable, language);
+        open();
+        const DialogUnits units(dialog->font());
+        EXPECT_EQ(dialog->size(), QSize(units.toPixelsX(320), units.toPixelsY(92)));
+        for (const ControlTemplate& control : CQvDialog::dialogTemplate115().controls) {
+            SCOPED_TRACE(control.id);
+            QWidget* widget = dialog->control(control.id);
+            ASSERT_NE(widget, nullptr);
+            const QRect expected = units.toPixels(control.x, control.y, control.width, control.height);
+            if (control.kind != ControlKind::ComboBox) {
+                EXPECT_EQ(widget->geometry(), expected);
+                continue;
+            }
+            // A box leaves room for a longer label before it; its right edge stays.
+            EXPECT_GE(widget->x(), expected.x());
+            EXPECT_EQ(widget->geometry().right(), expected.right());
+        }
+        const std::pair<int, int> labelAndBox[] = {{CQvDialog::kPatternLabel, CQvDialog::kPatternBox},
+                                                   {CQvDialog::kSearchTextLabel, CQvDialog::kSearchTextBox},
+                                                   {CQvDialog::kSearchPathRadio, CQvDialog::kPathBox}};
+        for (const auto& [labelId, boxId] : labelAndBox) {
+            const QWidget* label = dialog->control(labelId);
+            const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(controlText(label).remove(u'&'));
+            EXPECT_LT(textEnd, dialog->control(boxId)->x()) << labelId;
+        }
+        delete dialog.data();
+    }
+}
+
+TEST_F(SearchDialogTest, ShowsTheTextsOfTheRunsLanguage)
+{
+    struct Case {
+        int language;
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {LanguageEnglish, 211, "Filenamepattern"},
+        {LanguageEnglish, CQvDialog::kSearchPathRadio, "Search&path"},
+        {LanguageEnglish, CQvDialog::kBrowseButton, "Browse"},
+        {LanguageEnglish, kIdCancel, "Clos&e"},
+        {LanguageEnglish, CQvDialog::kCaseSensitiveBox, "Search is case sensitive"},
+        {LanguageGerman, 212, "Suchtext"},
+        {LanguageGerman, CQvDialog::kSubdirectoriesBox, "auch &Unterverzeichnisse durchsuchen"},
+        {LanguageGerman, CQvDialog::kStartSearchButton, "&Suche beginnen"},
+        {LanguageGerman, CQvDialog::kCaseSensitiveBox, "Groß- und Kleinschreibung berücksichtigen"},
+    };
+    for (const int language : {LanguageEnglish, LanguageGerman}) {
+        InitLanguage(LanguageEnglish, kMainLanguageRowCount, kMainLanguageTable, language);
+        open();
+        EXPECT_EQ(dialog->windowTitle().toStdString(), "Quorliner V2.11");
+        for (const Case& c : cases) {
+            if (c.language == language) {
+                EXPECT_EQ(controlText(dialog->control(c.id)).toStdString(), c.text) << c.id;
+            }
+        }
+        delete dialog.data();
+    }
+}
+
+TEST_F(SearchDialogTest, StartsFromTheStoredBoxesAndHistories)
+{
+    fixture.config->setIncludeSubdirectories(0);
+    fixture.config->setCaseSensitive(1);
+    for (const char* entry : {"*.cpp", "*.h"})
+        fixture.config->appendHistory(HistoryFileNames, entry);
+    fixture.config->appendHistory(HistoryDirectories, "/src");
+    open();
+
+    EXPECT_FALSE(button(CQvDialog::kSubdirectoriesBox).isChecked());
+    EXPECT_TRUE(button(CQvDialog::kCaseSensitiveBox).isChecked());
+    EXPECT_TRUE(button(CQvDialog::kSearchPathRadio).isChecked());
+    EXPECT_EQ(itemsOf(box(CQvDialog::kPatternBox)), (std::vector<std::string>{"*.cpp", "*.h"}));
+    EXPECT_EQ(box(CQvDialog::kPatternBox).currentText().toStdString(), "*.cpp");
+    EXPECT_EQ(box(CQvDialog::kSearchTextBox).currentText().toStdString(), "");
+    EXPECT_EQ(box(CQvDialog::kPathBox).currentText().toStdString(), "/src");
+}
+
+TEST_F(SearchDialogTest, RejectedRequestShowsItsErrorAndStillKeepsTheTypedTexts)
+{
+    struct Case {
+        const char* pattern;
+        const char* path;
+        const char* message;
+    };
+    const std::string missing = searched.file("missing");
+    const Case cases[] = {
+        {"", searched.path().c_str(), "You must specify a filenamepattern !"},
+        {"*.txt", "", "Invalid Searchpath !"},
+        {"*.txt", missing.c_str(), "Invalid Searchpath !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        scripted.clear();
+        open();
+        startSearch(c.pattern, "needle", c.path);
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(requests.empty());
+        EXPECT_EQ(itemsOf(box(CQvDialog::kSearchTextBox)), std::vector<std::string>{"needle"});
+        EXPECT_EQ(box(CQvDialog::kPathBox).count(), *c.path != '\0' ? 1 : 0);
+        EXPECT_EQ(box(CQvDialog::kPatternBox).count(), *c.pattern != '\0' ? 1 : 0);
+        delete dialog.data();
+    }
+}
+
+TEST_F(SearchDialogTest, HistoryInsertionMovesRepeatsUpAndKeepsSaveCountEntries)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        const char* text;
+        int saveCount;
+        std::vector<std::string> after;
+    };
+    std::vector<std::string> full;
+    for (int index = 1; index <= 25; ++index)
+        full.push_back("entry" + std::to_string(index));
+    std::vector<std::string> fullAfter{"new"};
+    fullAfter.insert(fullAfter.end(), full.begin(), full.end() - 1);
+
+    const Case cases[] = {
+        {"repeat moves to the top", {"a", "b", "c"}, "c", 25, {"c", "a", "b"}},
+        {"new text at the top", {"a", "b"}, "z", 25, {"z", "a", "b"}},
+        {"oldest dropped at SaveCount", full, "new", 25, fullAfter},
+        {"empty text changes nothing", {"a"}, "", 25, {"a"}},
+        {"only exact repeats count", {"Foo"}, "foo", 25, {"foo", "Foo"}},
+        {"one entry goes at a time", {"a", "b", "c", "d"}, "e", 2, {"e", "a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QComboBox history;
+        history.setEditable(true);
+        for (const std::string& entry : c.before)
+            history.addItem(QString::fromStdString(entry));
+        CQvDialog::insertHistory(history, QString::fromUtf8(c.text), c.saveCount);
+        EXPECT_EQ(itemsOf(history), c.after);
+        if (!c.after.empty()) {
+            EXPECT_EQ(history.currentIndex(), 0);
+        }
+    }
+}
+
+TEST_F(SearchDialogTest, StartSearchHandsThePreparedRequestToANewRegisteredWindow)
+{
+    fixture.config->appendHistory(HistoryFileNames, "*.c");
+    fixture.config->appendHistory(HistoryFileNames, "*.h");
+    fixture.config->appendHistory(HistoryFileNames, "*.txt");
+    fixture.config->setCaseSensitive(1);
+    open();
+    startSearch("*.txt", "Needle", searched.path());
+
+    ASSERT_EQ(requests.size(), 1u);
+    const SearchRequest& request = *requests.front();
+    EXPECT_EQ(request.patterns(), std::vector<std::string>{"*.txt"});
+    EXPECT_EQ(request.directories(), std::vector<std::string>{searched.directory()});
+    EXPECT_TRUE(request.caseSensitive());
+    EXPECT_TRUE(request.includeSubdirectories());
+    EXPECT_FALSE(request.wholeComputer());
+    EXPECT_EQ(itemsOf(box(CQvDialog::kPatternBox)), (std::vector<std::string>{"*.txt", "*.c", "*.h"}));
+
+    ASSERT_EQ(dialog->registry().count(), 1);
+    auto* window = dynamic_cast<FakeResultWindow*>(dialog->registry().windowAt(1));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"created Needle"});
+    EXPECT_EQ(window->windowTitle().toStdString(), request.summaryText());
+    EXPECT_EQ(dialog->registry().titleAt(1), " Needle | " + searched.path() + " | *.txt");
+    EXPECT_EQ(window->buttonUpdatesWithTips, 1);
+}
+
+TEST_F(SearchDialogTest, WholeComputerDisablesThePathControlsAndSearchesEveryDrive)
+{
+    open();
+    QAbstractButton& subdirectories = button(CQvDialog::kSubdirectoriesBox);
+    subdirectories.setChecked(false);
+
+    button(CQvDialog::kWholeComputerRadio).click();
+    for (const int id : {CQvDialog::kPathBox, CQvDialog::kBrowseButton, CQvDialog::kSubdirectoriesBox})
+        EXPECT_FALSE(dialog->control(id)->isEnabled()) << id;
+
+    startSearch("*", "", "ignored");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front()->pathText(), wholeComputerPathText());
+    EXPECT_TRUE(requests.front()->includeSubdirectories());
+    EXPECT_TRUE(requests.front()->wholeComputer());
+    EXPECT_EQ(box(CQvDialog::kPathBox).count(), 0) << "the path box is not read";
+
+    button(CQvDialog::kSearchPathRadio).click();
+    for (const int id : {CQvDialog::kPathBox, CQvDialog::kBrowseButton, CQvDialog::kSubdirectoriesBox})
+        EXPECT_TRUE(dialog->control(id)->isEnabled()) << id;
+}
+
+TEST_F(SearchDialogTest, KeysActAsTheirControls)
+{
+    open();
+    dialog->activateWindow();
+    QWidget* focus = &box(CQvDialog::kPatternBox);
+
+    QTest::keyClick(focus, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(button(CQvDialog::kWholeComputerRadio).isChecked());
+    EXPECT_FALSE(dialog->control(CQvDialog::kPathBox)->isEnabled());
+
+    const bool ticked = button(CQvDialog::kSubdirectoriesBox).isChecked();
+    QTest::keyClick(focus, Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(button(CQvDialog::kSubdirectoriesBox).isChecked(), ticked) << "a disabled box stays";
+
+    QTest::keyClick(focus, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(button(CQvDialog::kSearchPathRadio).isChecked());
+    EXPECT_TRUE(dialog->control(CQvDialog::kPathBox)->isEnabled());
+
+    QTest::keyClick(focus, Qt::Key_U, Qt::AltModifier);
+    EXPECT_NE(button(CQvDialog::kSubdirectoriesBox).isChecked(), ticked);
+
+    type(CQvDialog::kPatternBox, "*.txt");
+    type(CQvDialog::kPathBox, searched.path());
+    QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(requests.size(), 1u);
+
+    // Enter in a box presses the default button.
+    QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : focus, Qt::Key_Return);
+    EXPECT_EQ(requests.size(), 2u);
+}
+
+TEST_F(SearchDialogTest, NineWindowsAtMostAndTheTenthSearchIsRefusedUntouched)
+{
+    open();
+    for (int number = 1; number <= ResultRegistry::kMaxWindows; ++number)
+        startSearch("*.txt", "s" + std::to_string(number), searched.path());
+    ASSERT_EQ(dialog->registry().count(), 9);
+    EXPECT_TRUE(scripted.questions().empty());
+
+    startSearch("*.log", "tenth", searched.file("elsewhere"));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Only 9 Search Dialogs can be opened at one time !"});
+    EXPECT_EQ(dialog->registry().count(), 9);
+    EXPECT_EQ(box(CQvDialog::kSearchTextBox).findText(QStringLiteral("tenth")), -1);
+    EXPECT_EQ(box(CQvDialog::kPatternBox).findText(QStringLiteral("*.log")), -1);
+
+    // A closed window frees its place, and the later ones move down.
+    delete dynamic_cast<FakeResultWindow*>(dialog->registry().windowAt(3));
+    EXPECT_EQ(dialog->registry().count(), 8);
+    EXPECT_EQ(dialog->registry().titleAt(3), " s4 | " + searched.path() + " | *.txt");
+    startSearch("*.txt", "again", searched.path());
+    EXPECT_EQ(dialog->registry().count(), 9);
+}
+
+TEST_F(SearchDialogTest, CtrlTabActivatesTheFirstResultsWindow)
+{
+    open();
+    dialog->executeCommand(CQvDialog::kNextWindowCommand);  // none open: nothing happens
+
+    startSearch("*.txt", "one", searched.path());
+    startSearch("*.txt", "two", searched.path());
+    auto* first = dynamic_cast<QWidget*>(dialog->registry().windowAt(1));
+    first->hide();
+    dialog->activateWindow();
+    const QPoint place = first->pos();
+
+    QTest::keyClick(&box(CQvDialog::kPatternBox), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->pos(), place);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first, 1000));
+}
+
+TEST_F(SearchDialogTest, CloseStoresTheStateAndClosesEveryWindowInOrder)
+{
+    fixture.config->setSaveCount(2);
+    fixture.config->appendHistory(HistorySearchTexts, "old1");
+    fixture.config->appendHistory(HistorySearchTexts, "old2");
+    open();
+    dialog->move(120, 80);
+    startSearch("*.txt", "first", searched.path());
+    startSearch("*.txt", "second", searched.path());
+    log.clear();
+
+    type(CQvDialog::kSearchTextBox, "typed only");
+    button(CQvDialog::kSubdirectoriesBox).setChecked(false);
+    button(CQvDialog::kCaseSensitiveBox).setChecked(true);
+    QTest::keyClick(&box(CQvDialog::kSearchTextBox), Qt::Key_Escape);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"stopped first", "destroyed first", "stopped second",
+                                             "destroyed second"}));
+    const CQvConfig& config = *fixture.config;
+    std::vector<std::string> texts;
+    for (int index = 1; index <= config.historyCount(HistorySearchTexts); ++index)
+        texts.push_back(*config.historyEntry(HistorySearchTexts, index));
+    EXPECT_EQ(texts, (std::vector<std::string>{"typed only", "second", "first"})) << "no trimming at close";
+    EXPECT_EQ(config.historyCount(HistoryFileNames), 1);
+    EXPECT_EQ(config.includeSubdirectories(), 0);
+    EXPECT_EQ(config.caseSensitive(), 1);
+    EXPECT_EQ(config.searchDialogRect().left, 120);
+    EXPECT_EQ(config.searchDialogRect().top, 80);
+
+    processEvents();
+    EXPECT_TRUE(dialog.isNull()) << "the dialog deletes itself";
+}
+
+TEST_F(SearchDialogTest, FirstStartPlacesTheDialogTopRightAndTheResultsBelowIt)
+{
+    open();
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_EQ(frame.right(), workArea.right());
+    EXPECT_EQ(frame.top(), workArea.top());
+
+    const ScreenRect results = fixture.config->resultWindowRect();
+    EXPECT_EQ(results, (ScreenRect{workArea.left(), frame.bottom() + 2, workArea.left() + workArea.width(),
+                                   workArea.top() + workArea.height()}));
+    EXPECT_EQ(fixture.config->verticalSplitter(), (results.right - results.left) / 3);
+    EXPECT_EQ(fixture.config->horizontalSplitter(), (results.bottom - results.top) / 3);
+}
+
+TEST_F(SearchDialogTest, ReadSettingsPlaceTheDialogAtTheStoredCorner)
+{
+    const ScreenRect results = fixture.config->resultWindowRect();
+    fixture.config->readConfigurationBytes("QVCONFIG\r\nMainWnd=30,40,50,60\r\n", {0, 0, 1024, 768});
+    open();
+    EXPECT_EQ(dialog->pos(), QPoint(30, 40));
+    EXPECT_EQ(dialog->size(), DialogUnits(dialog->font()).toPixels(0, 0, 320, 92).size());
+    EXPECT_EQ(fixture.config->resultWindowRect(), results);
+}
+
+TEST_F(SearchDialogTest, OptionsRunOnceAtATimeAndApplyToEveryWindowAfterOk)
+{
+    open();
+    startSearch("*.txt", "one", searched.path());
+    int runs = 0;
+    bool answer = false;
+    dialog->setOptionsSheetRunner([&](CQvDialog& owner) {
+        ++runs;
+        EXPECT_FALSE(owner.config().optionsSheetAllowed());
+        owner.executeCommand(CQvDialog::kOptionsButton);  // a second sheet is refused
+        return answer;
+    });
+    auto* window = dynamic_cast<FakeResultWindow*>(dialog->registry().windowAt(1));
+
+    dialog->executeCommand(CQvDialog::kOptionsButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(window->settingsApplied, 0);
+    answer = true;
+    dialog->executeCommand(CQvDialog::kOptionsButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(window->settingsApplied, 1);
+    EXPECT_TRUE(fixture.config->optionsSheetAllowed());
+}
+
+TEST_F(SearchDialogTest, BrowseReplacesThePathBoxOnlyWhenThePickerEndsWithOk)
+{
+    makeDirectory(searched, "alpha");
+    CurrentDirectoryGuard inside(searched.path());
+    roots = {{searched.directory(), platform::DriveType::Fixed}};
+    open();
+    type(CQvDialog::kPathBox, "unchanged");
+
+    const ModalWatch cancel = whenModal<CDlgDir>([](CDlgDir& picker) { picker.executeCommand(kIdCancel); });
+    dialog->executeCommand(CQvDialog::kBrowseButton);
+    EXPECT_EQ(box(CQvDialog::kPathBox).currentText().toStdString(), "unchanged");
+
+    const ModalWatch choose = whenModal<CDlgDir>([](CDlgDir& picker) {
+        picker.directoryList()->selectRow(1);
+        picker.executeCommand(kIdOk);
+    });
+    dialog->executeCommand(CQvDialog::kBrowseButton);
+    EXPECT_EQ(box(CQvDialog::kPathBox).currentText().toStdString(), searched.directory() + "alpha");
+}
+
+TEST_F(SearchDialogTest, ActivationAfterMinimizingRestoresTheSavedCaption)
+{
+    open();
+    dialog->showMinimized();
+    dialog->setWindowTitle(QStringLiteral("/searching/here"));
+    dialog->showNormal();
+    processEvents();
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Quorliner V2.11");
+}
+
+} // namespace
+} // namespace quorliner::testing

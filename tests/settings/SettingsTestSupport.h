@@ -1,0 +1,68 @@
+#pragma once
+
+// Helpers of the window tests besides the temporary directories of the
+// configuration tests: directories inside a fixture, answering a modal
+// dialog that the code under test opens, and letting posted events run.
+
+#include "config/ConfigTestSupport.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quorliner::testing {
+
+// Makes `relative` (and what leads to it) inside `directory`; returns its
+// path without a trailing separator.
+inline std::string makeDirectory(const TempDir& directory, const std::string& relative)
+{
+    std::filesystem::create_directories(directory.file(relative));
+    return directory.file(relative);
+}
+
+// Keeps watching for a modal dialog while it lives; a watch that never saw
+// its dialog ends with the test and cannot act on a later one.
+class ModalWatch {
+public:
+    explicit ModalWatch(QTimer* timer) : m_timer(timer) {}
+    ModalWatch(ModalWatch&&) = default;
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+    ~ModalWatch() { delete m_timer.data(); }
+
+private:
+    QPointer<QTimer> m_timer;
+};
+
+// Once a modal dialog of type T is open, hands it to `act` (which ends it).
+// Polls, because the dialog opens inside the code under test.
+template <class T>
+[[nodiscard]] ModalWatch whenModal(std::function<void(T&)> act)
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        timer->stop();
+        act(*dialog);
+    });
+    timer->start();
+    return ModalWatch(timer);
+}
+
+// Lets queued deletions and posted events run.
+inline void processEvents()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace quorliner::testing
