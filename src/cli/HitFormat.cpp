@@ -1,0 +1,174 @@
+#include "cli/HitFormat.h"
+
+#include "platform/TextCoding.h"
+#include "search/FoundFile.h"
+
+
+namespace quorliner {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void appendEscaped(std::string& out, char32_t c)
+{
+    switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: break;
+    }
+    if (c < 0x20 || c == 0x7F) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+        return;
+    }
+    appendUtf8(out, c);
+}
+
+// The field `"name":"text"` of raw bytes, followed by `"bytesName":"…"`
+// when the text does not spell the bytes.
+void appendTextField(std::string& out, std::string_view name, std::string_view bytesName,
+                     std::string_view bytes, bool dosText)
+{
+    bool exact = true;
+    out += '"';
+    out += name;
+    out += "\":";
+    out += jsonString(bytes, dosText, exact);
+    if (exact)
+        return;
+    out += ",\"";
+    out += bytesName;
+    out += "\":\"";
+    out += base64(bytes);
+    out += '"';
+}
+
+void appendNumberField(std::string& out, std::string_view name, std::int64_t value)
+{
+    out += ",\"";
+    out += name;
+    out += "\":";
+    out += std::to_string(value);
+}
+
+} // namespace
+
+std::string jsonString(std::string_view bytes, bool dosText, bool& exact)
+{
+    const platform::DecodedLine decoded = platform::decodeLine(bytes, dosText);
+    std::string out;
+    out.reserve(bytes.size() + 2);
+    out += '"';
+    std::string spelled;  // the UTF-8 of the decoded text, to compare with the bytes
+    spelled.reserve(bytes.size());
+    const std::u16string& text = decoded.text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        if (pair) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        appendEscaped(out, c);
+        appendUtf8(spelled, c);
+    }
+    out += '"';
+    exact = spelled == bytes;
+    return out;
+}
+
+std::string base64(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16 |
+                                    static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                    static_cast<unsigned char>(bytes[i + 2]);
+        out += kDigits[group >> 18];
+        out += kDigits[(group >> 12) & 63];
+        out += kDigits[(group >> 6) & 63];
+        out += kDigits[group & 63];
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (rest == 2)
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kDigits[group >> 18];
+        out += kDigits[(group >> 12) & 63];
+        out += rest == 2 ? kDigits[(group >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hit)
+{
+    out += file.fullPath();
+    out += ':';
+    out += std::to_string(hit.line);
+    out += ':';
+    out += std::to_string(hit.startColumn + 1);
+    out += ':';
+    out += hit.lineText;
+    out += '\n';
+}
+
+void appendPlainFile(std::string& out, const FoundFile& file)
+{
+    out += file.fullPath();
+    out += '\n';
+}
+
+void appendJsonHit(std::string& out, const FoundFile& file, const SearchHit& hit, bool dosText)
+{
+    out += '{';
+    appendTextField(out, "path", "path_bytes", file.fullPath(), false);
+    appendNumberField(out, "line", hit.line);
+    appendNumberField(out, "start", hit.startColumn);
+    appendNumberField(out, "end", hit.endColumn);
+    appendNumberField(out, "offset", hit.offset);
+    out += ',';
+    appendTextField(out, "text", "bytes", hit.lineText, dosText);
+    out += "}\n";
+}
+
+void appendJsonFile(std::string& out, const FoundFile& file)
+{
+    out += '{';
+    appendTextField(out, "path", "path_bytes", file.fullPath(), false);
+    out += "}\n";
+}
+
+} // namespace quorliner

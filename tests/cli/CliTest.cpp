@@ -1,0 +1,351 @@
+#include "cli/CliSearch.h"
+#include "cli/CommandLine.h"
+#include "cli/HitFormat.h"
+
+#include "cli/CliFixture.h"
+#include "language/LanguageTable.h"
+#include "output/ReportFile.h"
+#include "search/FoundFile.h"
+#include "search/SearchRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace quorliner {
+namespace {
+
+using testing::readFile;
+using testing::SearchTree;
+using testing::TempDir;
+
+TEST(CommandLineTest, AcceptedCommandLines)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        void (*check)(const CliOptions&);
+    };
+    const Case cases[] = {
+        {{"foo", "dir"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.searchText, "foo");
+             EXPECT_EQ(o.paths, std::vector<std::string>{"dir"});
+             EXPECT_EQ(o.patternText, "*");
+             EXPECT_EQ(o.form, OutputForm::Plain);
+             EXPECT_FALSE(o.caseSensitive);
+             EXPECT_TRUE(o.includeSubdirectories);
+         }},
+        {{"-p", "*.c,*.h", "-s", "--", "-x", "a", "b"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.patternText, "*.c,*.h");
+             EXPECT_TRUE(o.caseSensitive);
+             EXPECT_EQ(o.searchText, "-x");
+             EXPECT_EQ(o.paths, (std::vector<std::string>{"a", "b"}));
+         }},
+        {{"--pattern=*.c", "t", "--json", "d"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.patternText, "*.c");
+             EXPECT_EQ(o.form, OutputForm::Json);
+             EXPECT_EQ(o.paths, std::vector<std::string>{"d"});
+         }},
+        {{"--report", "out.fnd", "--no-size", "--names-only", "--no-header", "t", "d"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.form, OutputForm::Report);
+             EXPECT_EQ(o.report.fileName, "out.fnd");
+             EXPECT_FALSE(o.report.size);
+             EXPECT_FALSE(o.report.withHeader);
+             EXPECT_TRUE(o.report.fileNamesOnly);
+             EXPECT_TRUE(o.report.hitCount);
+         }},
+        {{"--whole-computer", "t"},
+         [](const CliOptions& o) {
+             EXPECT_TRUE(o.wholeComputer);
+             EXPECT_TRUE(o.paths.empty());
+         }},
+        {{"--language", "de", "--date-format=1", "--dos", "--no-subdirectories", "", "d"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.language, LanguageGerman);
+             EXPECT_EQ(o.dateFormat, 1);
+             EXPECT_TRUE(o.dosText);
+             EXPECT_FALSE(o.includeSubdirectories);
+             EXPECT_EQ(o.searchText, "");
+         }},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parseCommandLine(c.arguments);
+        ASSERT_EQ(parsed.outcome, ParsedCommandLine::Run) << c.arguments.front() << ": " << parsed.error;
+        c.check(parsed.options);
+    }
+    EXPECT_EQ(parseCommandLine({"t", "--help", "--bogus"}).outcome, ParsedCommandLine::ShowHelp);
+}
+
+TEST(CommandLineTest, RejectedCommandLinesSayWhy)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--bogus", "t", "d"},
+        {"--no-size", "t", "d"},          // a report choice without a report
+        {"-a", "t", "d"},                 // whole computer and paths
+        {"t", "d", "--pattern"},          // a value missing at the end
+        {"--json=1", "t", "d"},           // a flag with a value
+        {"--language", "fr", "t", "d"},
+        {"--date-format", "2", "t", "d"},
+        {"--report=", "t", "d"},
+    };
+    for (const auto& arguments : cases) {
+        const ParsedCommandLine parsed = parseCommandLine(arguments);
+        EXPECT_EQ(parsed.outcome, ParsedCommandLine::Invalid) << (arguments.empty() ? "" : arguments.front());
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+TEST(HitFormatTest, JsonStringsAreValidAndLoseNoByte)
+{
+    struct Case {
+        std::string bytes;
+        bool dosText;
+        std::string expected;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"plain", false, "\"plain\"", true},
+        {"a\"b\\c", false, "\"a\\\"b\\\\c\"", true},
+        {"\t\r\n\x01\x1f\x7f", false, "\"\\t\\r\\n\\u0001\\u001f\\u007f\"", true},
+        {"Größe €", false, "\"Größe €\"", true},
+        {"caf\xe9", false, "\"café\"", false},       // not UTF-8: shown as Windows-1252
+        {"\xf0\x9f\x98\x80", false, "\"\xf0\x9f\x98\x80\"", true},  // beyond the 16-bit range
+        {"\x84\x94", true, "\"äö\"", false},          // DOS text, code page 850
+        {"dos", true, "\"dos\"", true},
+        {std::string("a\0b", 3), false, "\"a\\u0000b\"", true},
+    };
+    for (const Case& c : cases) {
+        bool exact = !c.exact;
+        EXPECT_EQ(jsonString(c.bytes, c.dosText, exact), c.expected) << c.bytes;
+        EXPECT_EQ(exact, c.exact) << c.bytes;
+    }
+}
+
+TEST(HitFormatTest, Base64)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"caf\xe9 foo\x01", "Y2Fm6SBmb28B"},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(base64(bytes), expected) << bytes;
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunResult runCli(const CliOptions& options, ProgressLine* progress = nullptr, TextOutput* err = nullptr)
+{
+    StringOutput out;
+    StringOutput ownErr;
+    TextOutput& errors = err != nullptr ? *err : ownErr;
+    CliSearch search(options, CliStreams{out, errors, progress, false});
+    const int status = search.run();
+    return {status, out.text(), ownErr.text()};
+}
+
+CliOptions searchOf(const std::string& text, const std::string& root)
+{
+    CliOptions options;
+    options.searchText = text;
+    options.paths = {root};
+    return options;
+}
+
+TEST(CliSearchTest, PlainHitsInTheOrderFound)
+{
+    SearchTree tree;
+    const std::string& r = tree.root;
+    const RunResult result = runCli(searchOf("foo", r));
+    EXPECT_EQ(result.status, ExitFound);
+    EXPECT_EQ(result.out, r + "/a.c:2:1:foo FOO fOo\n" +
+                              r + "/a.c:2:5:foo FOO fOo\n" +
+                              r + "/a.c:2:9:foo FOO fOo\n" +
+                              r + "/sub/b.txt:2:2:xfoo \"q\"\\\n" +
+                              r + "/sub/bin.dat:1:6:caf\xe9 foo\x01\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(CliSearchTest, JsonLines)
+{
+    SearchTree tree;
+    const std::string& r = tree.root;
+    CliOptions options = searchOf("foo", r);
+    options.form = OutputForm::Json;
+    options.caseSensitive = true;
+    const RunResult result = runCli(options);
+    EXPECT_EQ(result.status, ExitFound);
+    EXPECT_EQ(result.out,
+              "{\"path\":\"" + r + "/a.c\",\"line\":2,\"start\":0,\"end\":3,\"offset\":10,\"text\":\"foo FOO fOo\"}\n" +
+              "{\"path\":\"" + r + "/sub/b.txt\",\"line\":2,\"start\":1,\"end\":4,\"offset\":11,"
+              "\"text\":\"xfoo \\\"q\\\"\\\\\"}\n" +
+              "{\"path\":\"" + r + "/sub/bin.dat\",\"line\":1,\"start\":5,\"end\":8,\"offset\":5,"
+              "\"text\":\"café foo\\u0001\",\"bytes\":\"Y2Fm6SBmb28B\"}\n");
+}
+
+TEST(CliSearchTest, EmptyTextListsTheMatchingFiles)
+{
+    SearchTree tree;
+    CliOptions options = searchOf("", tree.root);
+    options.patternText = "*.c,*.TXT";
+    EXPECT_EQ(runCli(options).out, tree.root + "/a.c\n" + tree.root + "/sub/b.txt\n");
+    options.includeSubdirectories = false;
+    EXPECT_EQ(runCli(options).out, tree.root + "/a.c\n");
+    options.form = OutputForm::Json;
+    EXPECT_EQ(runCli(options).out, "{\"path\":\"" + tree.root + "/a.c\"}\n");
+}
+
+TEST(CliSearchTest, ExitStatusAndErrorTexts)
+{
+    SearchTree tree;
+    struct Case {
+        const char* what;
+        CliOptions options;
+        int language;
+        int status;
+        std::string err;
+    };
+    CliOptions nothing = searchOf("absent", tree.root);
+    CliOptions noPattern = searchOf("foo", tree.root);
+    noPattern.patternText = "";
+    CliOptions noPath = searchOf("foo", tree.root);
+    noPath.paths.clear();
+    CliOptions missingPath = searchOf("foo", tree.root);
+    missingPath.paths.push_back(tree.root + "/missing");
+    CliOptions noReport = searchOf("foo", tree.root);
+    noReport.form = OutputForm::Report;
+    noReport.report.fileName = tree.root + "/no/such/dir/out.fnd";
+    const Case cases[] = {
+        {"nothing found", nothing, LanguageEnglish, ExitNothingFound, ""},
+        {"empty pattern", noPattern, LanguageEnglish, ExitFailed,
+         "quorlin-search: You must specify a filenamepattern !\n"},
+        {"no path", noPath, LanguageEnglish, ExitFailed, "quorlin-search: Invalid Searchpath !\n"},
+        {"one path missing", missingPath, LanguageEnglish, ExitFailed, "quorlin-search: Invalid Searchpath !\n"},
+        {"German", missingPath, LanguageGerman, ExitFailed, "quorlin-search: Ungültiger Suchpfad !\n"},
+        {"report not written", noReport, LanguageEnglish, ExitFailed,
+         "quorlin-search: cannot write the report " + noReport.report.fileName + ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, c.language);
+        const RunResult result = runCli(c.options);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        EXPECT_EQ(result.err, c.err) << c.what;
+        EXPECT_EQ(result.out, "") << c.what;
+    }
+    InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish);
+}
+
+TEST(CliSearchTest, ReadErrorGoesToStandardErrorAndFindsNothing)
+{
+    SearchTree tree;
+    CliOptions options = searchOf("foo", tree.root);
+    StringOutput out;
+    StringOutput err;
+    CliSearch search(options, CliStreams{out, err, nullptr, false});
+    auto locked = FoundFile::createFileRow("/x/", "locked.bin");
+    locked->addReadErrorHit();
+    search.searchFile(std::move(locked));
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "quorlin-search: /x/locked.bin: Error during Reading !\n");
+}
+
+TEST(CliSearchTest, WholeComputerRequestTakesEveryRootWithSubdirectories)
+{
+    const std::string roots = wholeComputerPathText();
+    EXPECT_TRUE(roots.starts_with("/")) << roots;
+    CliOptions options;
+    options.searchText = "x";
+    options.wholeComputer = true;
+    options.includeSubdirectories = false;
+    const auto request = makeRequest(options);
+    EXPECT_EQ(request->pathText(), roots);
+    EXPECT_TRUE(request->includeSubdirectories());
+    EXPECT_TRUE(request->wholeComputer());
+}
+
+// Sets the abort flag the first time anything is written to it: the
+// progress line's first text, before any file has been read.
+class AbortingOutput final : public TextOutput {
+public:
+    void write(std::string_view text) override
+    {
+        if (flag != nullptr)
+            flag->store(1);
+        m_text += text;
+    }
+    std::atomic<int>* flag = nullptr;
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+TEST(CliSearchTest, AbortKeepsWhatWasFoundAndSaysSo)
+{
+    SearchTree tree;
+    const CliOptions options = searchOf("foo", tree.root);
+    StringOutput out;
+    AbortingOutput err;
+    ProgressLine progress(err, 80, 0);
+    CliSearch search(options, CliStreams{out, err, &progress, false});
+    err.flag = &search.abortFlag();
+    const int status = search.run();
+    EXPECT_EQ(status, ExitNothingFound);
+    EXPECT_EQ(out.text(), "");
+    EXPECT_TRUE(err.text().ends_with("\rSearch aborted !\n")) << err.text();
+}
+
+// The engine's records, collected as the window would get them.
+class CollectingSink final : public SearchNotificationSink {
+public:
+    void searchStatus(std::unique_ptr<std::string>) override {}
+    void searchFile(std::unique_ptr<FoundFile> record) override { records.push_back(std::move(record)); }
+    void searchDone() override {}
+    std::vector<std::unique_ptr<FoundFile>> records;
+};
+
+TEST(CliSearchTest, ReportIsTheReportWritersOutput)
+{
+    SearchTree tree;
+    TempDir out;
+    ReportOptions namesOnly;
+    namesOnly.fileNamesOnly = true;
+    namesOnly.size = false;
+    for (const ReportOptions& choice : {ReportOptions{}, namesOnly}) {
+        CliOptions options = searchOf("foo", tree.root);
+        options.form = OutputForm::Report;
+        options.report = choice;
+        options.report.fileName = out.file("cli.fnd");
+        const RunResult result = runCli(options);
+        EXPECT_EQ(result.status, ExitFound);
+        EXPECT_EQ(result.out, "");
+
+        const auto request = makeRequest(options);
+        ASSERT_EQ(request->prepare(), 1);
+        CollectingSink sink;
+        SearchWorker worker;
+        worker.start(*request, sink, 2);
+        worker.waitForEnd(std::chrono::minutes(1));
+        std::vector<const FoundFile*> rows;
+        for (const auto& record : sink.records)
+            rows.push_back(record.get());
+        ReportOptions expected = options.report;
+        expected.fileName = out.file("writer.fnd");
+        const ReportHeader header{request->pathText(), request->patternText(), request->searchText()};
+        ASSERT_TRUE(writeFileReport(header, rows, expected).ok());
+
+        const std::string report = readFile(out.file("cli.fnd"));
+        EXPECT_EQ(report, readFile(expected.fileName));
+        EXPECT_TRUE(report.starts_with(choice.withHeader ? "Quorliner results\r\n" : "")) << report;
+        EXPECT_NE(report.find("a.c"), std::string::npos) << report;
+    }
+}
+
+} // namespace
+} // namespace quorliner
