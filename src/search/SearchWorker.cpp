@@ -40,7 +40,15 @@ void SearchWorker::start(SearchRequest& request, SearchNotificationSink& sink, i
     // `Priority` 0 … 4 stands for the thread priorities -2 … 2; a
     // hand-edited value outside takes the nearest end.
     const int threadPriority = std::clamp(priority, 0, 4) - 2;
-    m_thread = std::thread([this, threadPriority] { run(threadPriority); });
+    try {
+        m_thread = std::thread([this, threadPriority] { run(threadPriority); });
+    } catch (...) {
+        // No thread, so no end will ever come: a worker that never started
+        // lets `stopSearch` and the destructor return at once instead of
+        // waiting for it forever.
+        m_started.store(false);
+        throw;
+    }
 }
 
 void SearchWorker::run(int threadPriority)

@@ -432,6 +432,13 @@ TextMatcher::TextMatcher(std::string text, bool wildcards, bool caseSensitive, b
     : m_text(std::move(text))
     , m_wildcards(wildcards)
 {
+    // A run of stars matches as one star does; matching the collapsed text
+    // keeps a text of thousands of stars from costing that much per
+    // candidate. The first byte stays what it was, so candidates do too.
+    if (m_wildcards) {
+        const auto doubled = [](char a, char b) { return a == '*' && b == '*'; };
+        m_text.erase(std::unique(m_text.begin(), m_text.end(), doubled), m_text.end());
+    }
     if (oemText) {
         m_conversion = Conversion::Table;
         for (std::size_t b = 0; b < m_table.size(); ++b)

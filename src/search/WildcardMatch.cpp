@@ -1,6 +1,7 @@
 #include "search/WildcardMatch.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,18 @@ int wildcardMatch(const char* subject, const char* pattern, int* consumed)
 
 int wildcardMatchText(const char* subject, const char* pattern, int* consumed)
 {
+    // A run of stars does what one does; collapsed, the remembered outcomes
+    // grow with the pattern's other characters only, not with the run (a
+    // search text of thousands of stars would otherwise cost megabytes for
+    // every candidate).
+    std::string collapsed;
+    if (std::strstr(pattern, "**") != nullptr) {
+        for (const char* p = pattern; *p != '\0'; ++p) {
+            if (*p != '*' || collapsed.empty() || collapsed.back() != '*')
+                collapsed.push_back(*p);
+        }
+        pattern = collapsed.c_str();
+    }
     Matcher matcher(subject, pattern);
     const int result = matcher.matchFrom(0, 0);
     if (result < 0)

@@ -75,6 +75,8 @@ TEST(TextMatcher, HitsLinesAndColumns)
         {"a window of 256 matches", std::string(256, 'a') + "\n", std::string(256, 'a'), true, {"1:0-256"}},
         {"star dot is a pattern, not everything", "a*b.c *x", "*.", true, {"1:1-4"}},
         {"search text of one star gives empty hits", "a*b", "*", true, {"1:1-1"}},
+        {"a run of stars is one star, the first still literal", "ab*xb *a-b",
+         std::string(9, '*') + "a" + std::string(50000, '*') + "b", true, {"1:2-10", "1:6-10"}},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -78,5 +78,29 @@ TEST(WildcardMatch, ManyStarsDoNotTakeExponentialTime)
     EXPECT_EQ(consumed, 31);
 }
 
+// A run of stars is one star: the result and the consumed count are those of
+// the single star, and the run's length does not enter the matching (a search
+// text of many thousand stars stays a search of one).
+TEST(WildcardMatch, RunsOfStarsMatchAsOne)
+{
+    struct Case {
+        std::string subject;
+        std::string single;
+    };
+    const Case cases[] = {
+        {"xaXbc", "x*b*"}, {"abab", "*b"}, {"aXbYb", "a*b*"}, {"abc", "*"}, {"", "*"}, {"ab", "a*c"}, {"a?b", "?*b"},
+    };
+    for (const Case& c : cases) {
+        std::string run;
+        for (char p : c.single)
+            run += p == '*' ? std::string(200000, '*') : std::string(1, p);
+        int single = -1;
+        int many = -1;
+        const int expected = wildcardMatchText(c.subject.c_str(), c.single.c_str(), &single);
+        EXPECT_EQ(wildcardMatchText(c.subject.c_str(), run.c_str(), &many), expected) << c.subject << " ~ " << c.single;
+        EXPECT_EQ(many, single) << c.subject << " ~ " << c.single;
+    }
+}
+
 } // namespace
 } // namespace quorliner
