@@ -1,4 +1,5 @@
 #include "app/QvApp.h"
+#include "results/ResultDialog.h"
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("quorlin"));
 
     quorliner::CQvApp app;
+    app.setResultWindowFactory(quorliner::CResultDialog::factory());
     if (app.InitInstance() == 0)
         return 0;
     QApplication::exec();

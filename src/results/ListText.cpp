@@ -1,0 +1,181 @@
+#include "results/ListText.h"
+
+#include "config/QvConfig.h"
+#include "fileview/Tokenizer.h"
+#include "framework/Dialogs.h"
+#include "framework/Menus.h"
+#include "results/HitLine.h"
+#include "results/HitListModel.h"
+#include "results/ResultIds.h"
+#include "results/ResultMenus.h"
+#include "results/RowPainting.h"
+#include "search/FoundFile.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quorliner {
+
+namespace {
+
+constexpr int kFirstColumnSetting = 5;
+constexpr int kTextColumnMargin = 4;
+
+} // namespace
+
+CListText::CListText(CQvConfig& config, QWidget* parent)
+    : CReportList(config, RoleHitListText, kFirstColumnSetting, QPoint(2, 2), parent),
+      m_model(new HitListModel(config.showASCII() != 0, this))
+{
+    attachModel(m_model);
+    SetListFont();
+}
+
+CListText::~CListText() = default;
+
+const DispatchTable* CListText::dispatchTable() const
+{
+    static const auto table = CommandMap<CListText>()
+                                  .command(kHitListFontCommand, &CListText::OnChangeFont)
+                                  .command(kHitListColorCommand, &CListText::OnChangeColor);
+    return &table;
+}
+
+void CListText::FillHits(const FoundFile* file)
+{
+    m_model->setDosText(config().showASCII() != 0);
+    m_model->setFile(file);
+}
+
+const FoundFile* CListText::currentFile() const
+{
+    return m_model->file();
+}
+
+void CListText::SetListFont()
+{
+    applyListFont(config().hitListFont());
+}
+
+void CListText::resizeEvent(QResizeEvent* event)
+{
+    CommandWidget<QTreeView>::resizeEvent(event);
+    fitTextColumn();
+}
+
+void CListText::fitTextColumn()
+{
+    QHeaderView* columns = header();
+    columns->resizeSection(2, std::max(0, viewport()->width() - columns->sectionSize(0) - columns->sectionSize(1)
+                                              - kTextColumnMargin));
+}
+
+void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const FoundFile* file = m_model->file();
+    const SearchHit* hit = file != nullptr ? file->hit(index.row() + 1) : nullptr;
+    if (hit == nullptr)
+        return;
+    const bool focus = hasFocus();
+    const CQvConfig& settings = config();
+    auto background = [&](int role) { return toQColor(settings.controlBrush(role, focus)); };
+    auto foreground = [&](int role) { return toQColor(settings.roleColor(role, RoleForeground)); };
+
+    const HighlightSet* rules = settings.useHilighting() != 0 ? file->highlightSet() : nullptr;
+    const QHeaderView* columns = header();
+    const QRect row = rowRect(option);
+    const int width0 = columns->sectionSize(0);
+    const int width1 = columns->sectionSize(1);
+    const bool selected = selectionModel()->isSelected(index);
+
+    painter->save();
+    painter->setFont(font());
+    painter->fillRect(row, background(RoleHitListText));
+    // With highlighting the line text keeps its token colours; only the
+    // number columns show the cursor.
+    QRect cursor = row;
+    if (rules != nullptr)
+        cursor.setWidth(width0 + width1);
+    if (selected)
+        painter->fillRect(cursor, background(RoleHitListCursor));
+    const int textRole = selected ? RoleHitListCursor : RoleHitListText;
+    painter->setPen(foreground(textRole));
+
+    const QFontMetrics metrics(font());
+    drawRightAlignedCell(*painter, metrics, m_model->cellText(index.row(), 0), row.left() + width0, width0, row.top());
+    drawRightAlignedCell(*painter, metrics, m_model->cellText(index.row(), 1), row.left() + width0 + width1, width1,
+                         row.top());
+
+    const int x0 = row.left() + width0 + width1;
+    const HitLine line(hit->lineText, settings.showASCII() != 0);
+    if (rules == nullptr) {
+        drawCellText(*painter, x0, row.top(), line.text);
+    } else {
+        const std::string_view bytes = line.bytes;
+        const std::string_view lowered = line.lowered;
+        const std::int64_t lineOffset = hit->offset - hit->startColumn;
+        bool firstToken = true;
+        int x = x0;
+        for (std::size_t position = 0; position < bytes.size();) {
+            const Token token = NextToken(*rules, bytes.substr(position), lowered.substr(position),
+                                          lineOffset + static_cast<std::int64_t>(position), file->commentRanges(),
+                                          firstToken);
+            if (token.length == 0)
+                break;
+            const int first = line.characterAt(static_cast<long>(position));
+            const int last = line.characterAt(static_cast<long>(position + token.length));
+            const QString piece = line.text.mid(first, last - first);
+            const int pieceWidth = metrics.horizontalAdvance(piece);
+            const int role = static_cast<int>(token.tokenClass);
+            painter->fillRect(QRect(x, row.top(), pieceWidth, row.height()), background(role));
+            painter->setPen(foreground(role));
+            drawCellText(*painter, x, row.top(), piece);
+            x += pieceWidth;
+            position += token.length;
+        }
+    }
+
+    // The read-error marker has no valid columns and gets no mark.
+    if (hit->startColumn >= 0 && hit->endColumn > hit->startColumn) {
+        const int first = line.characterAt(hit->startColumn);
+        const int last = line.characterAt(hit->endColumn);
+        const int markLeft = x0 + metrics.horizontalAdvance(line.text.left(first));
+        const int markRight = x0 + metrics.horizontalAdvance(line.text.left(last));
+        const int markRole = selected ? RoleViewCurrentHit : RoleViewSearchHit;
+        painter->fillRect(QRect(markLeft, row.top(), markRight - markLeft, row.height()), background(markRole));
+        painter->setPen(foreground(markRole));
+        drawCellText(*painter, markLeft, row.top(), line.text.mid(first, last - first));
+    }
+
+    if (isFocusedRow(index))
+        drawFocusFrame(*painter, row, foreground(textRole));
+    painter->restore();
+}
+
+std::unique_ptr<QMenu> CListText::makeContextMenu()
+{
+    registerResultMenus();
+    return loadPopupMenu(menuResourceFor(kHitListMenuGerman, kHitListMenuEnglish), 0, this);
+}
+
+void CListText::OnChangeFont()
+{
+    const std::optional<FontDescription> chosen = dialogs().chooseFont(this, config().hitListFont());
+    if (!chosen || !config().setHitListFont(*chosen))
+        return;
+    if (m_fontChanged)
+        m_fontChanged();
+    else
+        SetListFont();
+}
+
+void CListText::OnChangeColor()
+{
+    if (m_colorHandler)
+        m_colorHandler(RoleHitListText);
+}
+
+} // namespace quorliner

@@ -1,0 +1,70 @@
+#pragma once
+
+// What the file list and the hit list share: a report-style list over a
+// model whose rows the list paints itself, a fixed row height from the
+// list's font, column widths kept in the configuration, colours read from
+// the configuration at every paint, and a context menu of its own.
+
+#include "framework/CommandTarget.h"
+
+#include <QTreeView>
+
+#include <memory>
+
+class QMenu;
+
+namespace quorliner {
+
+class CQvConfig;
+class FixedRowHeightDelegate;
+struct FontDescription;
+
+class CReportList : public CommandWidget<QTreeView> {
+public:
+    ~CReportList() override;
+
+    int rowCount() const;
+    // -1 when nothing is selected.
+    int selectedRow() const;
+    // Selects the row and makes it the current (focused) row.
+    void selectRow(int row);
+
+    // The context menu as it would open.
+    virtual std::unique_ptr<QMenu> makeContextMenu() = 0;
+    // Where it opens: at the mouse, or for a keyboard request (or a point
+    // outside the list) at the menu offset from the client area's top-left
+    // corner. Global coordinates.
+    QPoint contextMenuPoint(const QPoint& globalMouse, bool fromKeyboard) const;
+
+    // The column widths into the configuration's column settings.
+    void saveColumnWidths() const;
+
+protected:
+    // `backgroundRole` fills the list where no row is; `firstColumnSetting`
+    // is the column settings entry of column 0.
+    CReportList(CQvConfig& config, int backgroundRole, int firstColumnSetting, QPoint menuOffset, QWidget* parent);
+
+    // After the model is set: the column widths from the configuration.
+    void attachModel(QAbstractItemModel* model);
+    void applyListFont(const FontDescription& description);
+    // The whole row: from column 0's left edge across the columns, at least
+    // to the right end of the visible area.
+    QRect rowRect(const QStyleOptionViewItem& option) const;
+    bool isFocusedRow(const QModelIndex& index) const;
+
+    CQvConfig& config() const { return m_config; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    CQvConfig& m_config;
+    FixedRowHeightDelegate* m_delegate;
+    int m_backgroundRole;
+    int m_firstColumnSetting;
+    QPoint m_menuOffset;
+};
+
+} // namespace quorliner

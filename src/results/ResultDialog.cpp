@@ -1,0 +1,743 @@
+#include "results/ResultDialog.h"
+
+#include "common/IconButton.h"
+#include "common/NumberText.h"
+#include "config/QvConfig.h"
+#include "framework/Accelerators.h"
+#include "framework/DialogTemplate.h"
+#include "language/LanguageTable.h"
+#include "results/DragBars.h"
+#include "results/ListFiles.h"
+#include "results/ListText.h"
+#include "results/ResultIds.h"
+#include "results/RowPainting.h"
+#include "results/ShowFile.h"
+#include "results/StatusPanes.h"
+#include "search/FoundFile.h"
+#include "search/SearchRequest.h"
+#include "search/SearchWorker.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <chrono>
+
+namespace quorliner {
+
+namespace {
+
+// The window's template has no controls, only its size and font; the
+// window is not laid out from it, since a template fixes its dialog's size
+// and this window is resized freely.
+const DialogTemplate kTemplate{200, 555, 367, "Helv", 8, "", {}};
+
+constexpr int kButtonTop = 2;
+constexpr int kButtonBottom = 26;
+constexpr int kListTop = 29;
+constexpr int kPaneNumberWidth = 8;
+constexpr int kMaxSavedCaption = 199;
+
+struct ToolButton {
+    int id;
+    int left;
+    int right;
+    const char* icon;
+    bool disabledIcon;
+    bool enabledAtStart;
+};
+
+// In the order of their tool tips (texts 1235 …).
+constexpr std::array<ToolButton, 6> kToolButtons{{
+    {kSaveButton, 5, 28, "tool-save", true, false},
+    {kPrintButton, 29, 52, "tool-print", true, false},
+    {kMarkAllButton, 62, 85, "tool-markall", true, false},
+    {kCopyButton, 86, 109, "tool-copy", true, false},
+    {kMaximizeButton, 110, 133, "tool-maximize", false, true},
+    {kAbortButton, 143, 166, "tool-abort", true, true},
+}};
+
+CResultDialog::OutputDialogRunner& outputRunner()
+{
+    static CResultDialog::OutputDialogRunner runner;
+    return runner;
+}
+
+CResultDialog::OptionsSheetRunner& colorRunner()
+{
+    static CResultDialog::OptionsSheetRunner runner;
+    return runner;
+}
+
+QString languageText(int item)
+{
+    const char* text = LookupText(kCodeTextGroup, item);
+    return QString::fromUtf8(text != nullptr ? text : "");
+}
+
+// Client rectangles are given by their edges, as the layout tables do. A
+// pane squeezed past its opposite edge is simply empty.
+QRect edges(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+ScreenRect toScreenRect(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+AcceleratorTable acceleratorTable1143()
+{
+    AcceleratorTable table;
+    for (int n = 1; n <= kWindowButtonCount; ++n)
+        table.add(Accelerator::typed(static_cast<char16_t>(u'0' + n), kFirstWindowButton + n - 1));
+    table.add(Accelerator::typed(u'm', kMaximizeButton));
+    table.add(Accelerator::keyCode(Qt::Key_C, Qt::ControlModifier, kCopyKeyCommand));
+    table.add(Accelerator::keyCode(Qt::Key_Insert, Qt::ControlModifier, kCopyKeyCommand));
+    table.add(Accelerator::keyCode(Qt::Key_Tab, Qt::ControlModifier, kNextWindowCommand));
+    table.add(Accelerator::keyCode(Qt::Key_F1, Qt::NoModifier, kHelpKeyCommand));
+    table.add(Accelerator::keyCode(Qt::Key_F1, Qt::ShiftModifier, kShiftHelpKeyCommand));
+    return table;
+}
+
+} // namespace
+
+CResultDialog::CResultDialog(CQvDialog& owner, std::unique_ptr<SearchRequest> request)
+    : Dialog(&owner), m_owner(owner), m_request(std::move(request)), m_sink(*this)
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(false);
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    connect(&m_flushTimer, &QTimer::timeout, this, [this] { flushNotifications(); });
+}
+
+CResultDialog::~CResultDialog()
+{
+    teardown();
+    // The panes point at the records: they go first.
+    delete m_fileList;
+    delete m_hitList;
+    delete m_fileView;
+}
+
+CQvDialog::ResultWindowFactory CResultDialog::factory()
+{
+    return [](CQvDialog& owner, std::unique_ptr<SearchRequest> request) -> ResultWindow* {
+        return new CResultDialog(owner, std::move(request));
+    };
+}
+
+void CResultDialog::setOutputDialogRunner(OutputDialogRunner runner)
+{
+    outputRunner() = std::move(runner);
+}
+
+void CResultDialog::setColorOptionsRunner(OptionsSheetRunner runner)
+{
+    colorRunner() = std::move(runner);
+}
+
+const DispatchTable* CResultDialog::dispatchTable() const
+{
+    static const auto table = CommandMap<CResultDialog>()
+                                  .message(WM_SEARCH_STATUS, &CResultDialog::OnSearchStatus)
+                                  .message(WM_SEARCH_FILE, &CResultDialog::OnSearchFile)
+                                  .message(WM_SEARCH_DONE, &CResultDialog::OnSearchDone)
+                                  .command(kSaveButton, &CResultDialog::OnSave)
+                                  .command(kPrintButton, &CResultDialog::OnPrint)
+                                  .command(kCopyButton, &CResultDialog::OnCopy)
+                                  .command(kCopyKeyCommand, &CResultDialog::OnCopy)
+                                  .command(kMarkAllButton, &CResultDialog::OnMarkAll)
+                                  .command(kAbortButton, &CResultDialog::OnAbort)
+                                  .command(kMaximizeButton, &CResultDialog::OnMaximize)
+                                  .commandRange(kFirstWindowButton, kFirstWindowButton + kWindowButtonCount - 1,
+                                                &CResultDialog::OnWindowButton)
+                                  .command(kNextWindowCommand, &CResultDialog::OnNextWindow);
+    return &table;
+}
+
+void CResultDialog::createResultWindow()
+{
+    createWindow();
+    show();
+}
+
+bool CResultDialog::onInitDialog()
+{
+    setFont(dialogFont(kTemplate));
+    createButtons();
+    setAccelerators(acceleratorTable1143());
+
+    CQvConfig& config = m_owner.config();
+    m_horizontalSplitter = config.horizontalSplitter();
+    m_verticalSplitter = config.verticalSplitter();
+    // The window picks the cursor on every mouse move over the splitters.
+    setMouseTracking(true);
+    m_textHeight = QFontMetrics(font()).height();
+
+    createPanes();
+
+    m_placeholder = FoundFile::createPlaceholderRow(LookupText(kCodeTextGroup, kPlaceholderText));
+    m_fileList->AddRecord(*m_placeholder);
+
+    startSearch();
+
+    const ScreenRect placed = config.resultWindowRect();
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    setGeometry(edges(placed.left, placed.top, placed.right, placed.bottom));
+    return true;
+}
+
+void CResultDialog::createButtons()
+{
+    const std::string iconDirectory = m_owner.config().programDirectory() + "icons/";
+    auto icon = [&iconDirectory](const std::string& name) {
+        return CIconButton::loadIcon(QString::fromStdString(iconDirectory + name + ".svg"));
+    };
+
+    for (std::size_t i = 0; i < kToolButtons.size(); ++i) {
+        const ToolButton& tool = kToolButtons[i];
+        auto* button = new CIconButton(this);
+        button->setGeometry(edges(tool.left, kButtonTop, tool.right, kButtonBottom));
+        button->setIcons(icon(tool.icon), tool.disabledIcon ? icon(std::string(tool.icon) + "-disabled") : QIcon());
+        button->setEnabled(tool.enabledAtStart);
+        button->setToolTip(languageText(kFirstToolTipText + static_cast<int>(i)));
+        addControl(button, tool.id);
+        m_toolButtons[i] = button;
+        if (tool.id == kMaximizeButton)
+            button->setPressedSource([this] { return m_fileViewMaximized; });
+    }
+
+    for (int k = 0; k < kWindowButtonCount; ++k) {
+        auto* button = new CIconButton(this);
+        button->setGeometry(edges(176 + 24 * k, kButtonTop, 199 + 24 * k, kButtonBottom));
+        const std::string name = "window-" + std::to_string(k + 1);
+        button->setIcons(icon(name), icon(name + "-disabled"));
+        button->setEnabled(false);
+        button->setPressedSource([this, k] { return m_owner.registry().activeFlag(k + 1) != 0; });
+        addControl(button, kFirstWindowButton + k);
+        m_windowButtons[static_cast<std::size_t>(k)] = button;
+    }
+}
+
+void CResultDialog::createPanes()
+{
+    CQvConfig& config = m_owner.config();
+
+    m_fileView = new CShowFile(config, this);
+    setControlId(m_fileView, kFileViewId);
+    m_fileView->setHooks({[this](bool enabled) {
+                              enableButton(kMarkAllButton, enabled);
+                              enableButton(kCopyButton, enabled);
+                          },
+                          [this](FoundFile& file, bool) { onFileLoaded(file); }});
+
+    m_statusBar = new StatusPanes(this);
+    setControlId(m_statusBar, kStatusBarId);
+
+    m_fileList = new CListFiles(config, this);
+    setControlId(m_fileList, kFileListId);
+    m_fileList->setGeometry(edges(0, 30, 100, 100));
+    m_hitList = new CListText(config, this);
+    setControlId(m_hitList, kHitListId);
+    m_hitList->setGeometry(edges(110, 30, 200, 100));
+
+    m_dragBars = new DragBars(this);
+
+    auto colors = [this](int role) { openColorOptions(role); };
+    m_fileList->setColorHandler(colors);
+    m_hitList->setColorHandler(colors);
+    m_hitList->setFontChangedHandler([this] { m_owner.applySettings(); });
+
+    connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty())
+                    onFileSelected(selected.indexes().first().row());
+            });
+    connect(m_fileList->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { m_fileList->SortBy(kSortByName + column); });
+    connect(m_hitList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty() && m_hitList->rowCount() > 0)
+                    onHitSelected(selected.indexes().first().row());
+            });
+}
+
+void CResultDialog::startSearch()
+{
+    CQvConfig& config = m_owner.config();
+    m_worker = std::make_unique<SearchWorker>();
+    m_worker->start(*m_request, m_sink, config.priority(), &config.dateFormatSetting());
+}
+
+bool CResultDialog::searchRunning() const
+{
+    return m_worker && !m_worker->waitForEnd(std::chrono::milliseconds(1));
+}
+
+void CResultDialog::stopSearch()
+{
+    if (m_worker)
+        m_worker->stopSearch();
+}
+
+void CResultDialog::onCancel()
+{
+    // The first close of a running search only stops it.
+    if (searchRunning()) {
+        stopSearch();
+        return;
+    }
+    closeResultWindow();
+}
+
+void CResultDialog::closeResultWindow()
+{
+    teardown();
+    destroyWindow();
+}
+
+void CResultDialog::teardown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    m_flushTimer.stop();
+    // Stops a running search without a notification: nothing is shown any
+    // more.
+    m_worker.reset();
+    m_pendingRecords.clear();
+    m_pendingStatus.reset();
+
+    if (isCreated()) {
+        // All results windows share these settings: the one closed last wins.
+        CQvConfig& config = m_owner.config();
+        config.setResultWindowRect(toScreenRect(normalGeometry()));
+        config.setHorizontalSplitter(m_horizontalSplitter);
+        config.setVerticalSplitter(m_verticalSplitter);
+        m_fileList->saveColumnWidths();
+        m_hitList->saveColumnWidths();
+        m_hitList->FillHits(nullptr);
+        m_fileList->clearRows();
+        m_fileView->loadFile(nullptr);
+    }
+
+    ResultRegistry& registry = m_owner.registry();
+    if (registry.positionOf(this) <= registry.count()) {
+        registry.unregisterWindow(this);
+        registry.refreshWindowButtons(true);
+    }
+}
+
+int CResultDialog::position() const
+{
+    const ResultRegistry& registry = m_owner.registry();
+    const int position = registry.positionOf(this);
+    return position <= registry.count() ? position : 0;
+}
+
+CIconButton* CResultDialog::button(int id) const
+{
+    return control<CIconButton>(id);
+}
+
+void CResultDialog::enableButton(int id, bool enable)
+{
+    if (CIconButton* target = button(id))
+        target->setEnabled(enable);
+}
+
+void CResultDialog::UpdateWindowButtons(bool withTips)
+{
+    if (!isCreated())
+        return;
+    const ResultRegistry& registry = m_owner.registry();
+    for (int k = 1; k <= kWindowButtonCount; ++k) {
+        CIconButton* windowButton = m_windowButtons[static_cast<std::size_t>(k - 1)];
+        windowButton->setEnabled(k <= registry.count());
+        windowButton->update();
+        if (withTips)
+            windowButton->setToolTip(k <= registry.count() ? QString::fromStdString(registry.titleAt(k)) : QString());
+    }
+}
+
+void CResultDialog::ApplySettings()
+{
+    if (!isCreated())
+        return;
+    m_fileList->SetListFont();
+    m_hitList->SetListFont();
+    m_fileView->SetViewFont();
+    update();
+}
+
+void CResultDialog::ShowCaretPosition(int column, int line)
+{
+    m_statusBar->setPaneText(1, languageText(kRowText)
+                                    + QString::fromStdString(formatNumberField(line + 1LL, kPaneNumberWidth)));
+    m_statusBar->setPaneText(2, languageText(kColumnText)
+                                    + QString::fromStdString(formatNumberField(column + 1LL, kPaneNumberWidth)));
+}
+
+// Worker notifications --------------------------------------------------
+
+void CResultDialog::OnSearchStatus(Message& message)
+{
+    std::unique_ptr<std::string> text = message.takePayload<std::string>();
+    if (!text)
+        return;
+    // Only the latest text is shown: a fast search may report far more
+    // paths than the screen can follow.
+    m_pendingStatus = std::move(text);
+    scheduleFlush();
+}
+
+void CResultDialog::OnSearchFile(Message& message)
+{
+    std::unique_ptr<FoundFile> record = message.takePayload<FoundFile>();
+    if (!record)
+        return;
+    if (!m_firstFileSeen) {
+        m_firstFileSeen = true;
+        removePlaceholder();
+    }
+    m_pendingRecords.push_back(std::move(record));
+    scheduleFlush();
+}
+
+void CResultDialog::OnSearchDone(Message&)
+{
+    // What arrived before the end is shown before it.
+    flushNotifications();
+    if (m_captionSaved) {
+        setWindowTitle(m_savedCaption);
+        m_captionSaved = false;
+        m_savedCaption.clear();
+    }
+    enableButton(kSaveButton, true);
+    enableButton(kPrintButton, true);
+    enableButton(kAbortButton, false);
+}
+
+void CResultDialog::scheduleFlush()
+{
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void CResultDialog::flushNotifications()
+{
+    if (m_tornDown)
+        return;
+    if (m_pendingStatus) {
+        const std::unique_ptr<std::string> text = std::move(m_pendingStatus);
+        showStatusText(*text);
+    }
+    if (m_pendingRecords.empty())
+        return;
+
+    const CQvConfig& config = m_owner.config();
+    std::vector<FoundFile*> batch;
+    batch.reserve(m_pendingRecords.size());
+    bool anyFile = false;
+    for (std::unique_ptr<FoundFile>& record : m_pendingRecords) {
+        if (record->isFile()) {
+            record->setHighlightSet(config.FindHighlightSet(record->fileName()));
+            anyFile = true;
+        }
+        batch.push_back(record.get());
+        m_records.push_back(std::move(record));
+    }
+    m_pendingRecords.clear();
+    m_fileList->AddRecords(batch);
+    // The first file found is shown at once: row 1, below its directory.
+    if (anyFile && m_fileList->selectedRow() < 0)
+        m_fileList->selectRow(1);
+}
+
+void CResultDialog::showStatusText(const std::string& text)
+{
+    const QString shown = nativeDisplayText(text);
+    if (m_owner.isMinimized())
+        m_owner.setWindowTitle(shown);
+    else if (isMinimized())
+        setWindowTitle(shown);
+    else
+        m_statusBar->setPaneText(0, shown);
+}
+
+void CResultDialog::removePlaceholder()
+{
+    if (m_hitList->currentFile() == m_placeholder.get())
+        m_hitList->FillHits(nullptr);
+    m_fileView->forgetFile(m_placeholder.get());
+    m_fileList->clearRows();
+    m_placeholder.reset();
+}
+
+// Selections --------------------------------------------------------------
+
+void CResultDialog::onFileSelected(int row)
+{
+    FoundFile* record = m_fileList->recordAt(row);
+    if (record == nullptr)
+        return;
+    m_hitList->FillHits(record);
+    if (!record->isFile()) {
+        m_statusBar->setPaneText(1, QStringLiteral(" "));
+        m_statusBar->setPaneText(2, QStringLiteral(" "));
+    }
+    // The view reports whether it has a text (mark all, copy) and when the
+    // file's first hit may be selected.
+    m_fileView->loadFile(record);
+    m_fileView->sendMessage(
+        Message::borrowing<const FoundFile>(WM_SHOW_HIT, record, record->hitCount() > 0 ? 1 : -1));
+    update();
+    m_hitList->viewport()->update();
+}
+
+void CResultDialog::onFileLoaded(FoundFile& file)
+{
+    if (m_hitList->currentFile() == &file && m_hitList->rowCount() > 0)
+        m_hitList->selectRow(0);
+}
+
+void CResultDialog::onHitSelected(int row)
+{
+    const FoundFile* file = m_hitList->currentFile();
+    const SearchHit* hit = file != nullptr ? file->hit(row + 1) : nullptr;
+    if (hit == nullptr)
+        return;
+    ShowCaretPosition(hit->startColumn, static_cast<int>(hit->line - 1));
+    if (m_fileView->textLoaded()) {
+        m_fileView->update();
+        m_fileView->sendMessage(Message::borrowing<const FoundFile>(WM_SHOW_HIT, file, row + 1));
+    }
+}
+
+// Commands ----------------------------------------------------------------
+
+void CResultDialog::OnSave()
+{
+    if (outputRunner())
+        outputRunner()(*this, false);
+}
+
+void CResultDialog::OnPrint()
+{
+    if (outputRunner())
+        outputRunner()(*this, true);
+}
+
+// Mark all and copy belong to the file view, which has no text yet: their
+// buttons stay disabled until it can load one.
+void CResultDialog::OnCopy() {}
+
+void CResultDialog::OnMarkAll() {}
+
+void CResultDialog::OnMaximize()
+{
+    m_fileViewMaximized = !m_fileViewMaximized;
+    if (CIconButton* maximize = button(kMaximizeButton))
+        maximize->update();
+    LayoutPanes(SizeType::Restored, width(), height());
+}
+
+void CResultDialog::bringToFront(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CResultDialog::OnWindowButton(int command)
+{
+    const int n = command - (kFirstWindowButton - 1);
+    const ResultRegistry& registry = m_owner.registry();
+    if (n > registry.count())
+        return;
+    bringToFront(registry.windowAt(n)->resultWidget());
+}
+
+void CResultDialog::OnNextWindow()
+{
+    const ResultRegistry& registry = m_owner.registry();
+    const int k = position();
+    if (k > 0 && k < registry.count())
+        bringToFront(registry.windowAt(k + 1)->resultWidget());
+    else
+        bringToFront(&m_owner);
+}
+
+void CResultDialog::openColorOptions(int role)
+{
+    CQvConfig& config = m_owner.config();
+    if (!config.optionsSheetAllowed() || !colorRunner())
+        return;
+    config.setOptionsSheetAllowed(false);
+    const bool confirmed = colorRunner()(this, kColorsPage, role);
+    config.setOptionsSheetAllowed(true);
+    if (confirmed)
+        m_owner.applySettings();
+}
+
+// Layout and splitters ----------------------------------------------------
+
+CResultDialog::SizeType CResultDialog::currentSizeType() const
+{
+    if (isMinimized())
+        return SizeType::Minimized;
+    return isMaximized() ? SizeType::Maximized : SizeType::Restored;
+}
+
+void CResultDialog::resizeEvent(QResizeEvent* event)
+{
+    Dialog::resizeEvent(event);
+    if (isCreated())
+        LayoutPanes(currentSizeType(), width(), height());
+}
+
+void CResultDialog::changeEvent(QEvent* event)
+{
+    Dialog::changeEvent(event);
+    if (!isCreated() || m_tornDown)
+        return;
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (isMinimized())
+            LayoutPanes(SizeType::Minimized, width(), height());
+        else if (change->oldState() & Qt::WindowMinimized)
+            LayoutPanes(currentSizeType(), width(), height());
+    } else if (event->type() == QEvent::ActivationChange) {
+        const int k = position();
+        if (k == 0)
+            return;
+        m_owner.registry().setActiveFlag(k, isActiveWindow() ? 1 : 0);
+        m_owner.registry().refreshWindowButtons(false);
+    }
+}
+
+void CResultDialog::LayoutPanes(SizeType type, int width, int height)
+{
+    if (type == SizeType::Minimized) {
+        m_savedCaption = windowTitle().left(kMaxSavedCaption);
+        m_captionSaved = true;
+        return;
+    }
+    if (type == SizeType::Restored && m_captionSaved) {
+        setWindowTitle(m_savedCaption);
+        m_captionSaved = false;
+        m_savedCaption.clear();
+    }
+
+    const int c = m_textHeight;
+    const int v = m_verticalSplitter;
+    const int s = m_horizontalSplitter;
+    const int bottom = height - c - 10;
+    if (m_fileViewMaximized) {
+        m_fileList->setGeometry(edges(5, kListTop, 5, bottom));
+        m_hitList->setGeometry(edges(10, kListTop, width - 5, kListTop));
+        m_fileView->setGeometry(edges(6, 30, width - 5, bottom));
+    } else {
+        m_fileList->setGeometry(edges(5, kListTop, v - 3, bottom));
+        m_hitList->setGeometry(edges(v + 3, kListTop, width - 5, s - 3));
+        m_fileView->setGeometry(edges(v + 3, s + 3, width - 5, bottom));
+    }
+    m_statusBar->setGeometry(edges(3, height - 5 - c, width - 1, height - 1));
+    m_statusBar->setPaneWidth(0, std::max(width - 220, width / 4));
+    for (QWidget* child : {static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_hitList),
+                           static_cast<QWidget*>(m_fileView), static_cast<QWidget*>(m_statusBar)})
+        child->update();
+}
+
+int CResultDialog::snapHorizontal(int y) const
+{
+    // Within one text height of the top or of the status bar the splitter
+    // collapses the hit list or the file view.
+    if (y < m_textHeight + 4)
+        return 4;
+    if (y > height() - 5 - m_textHeight)
+        return height() - 5;
+    return y;
+}
+
+int CResultDialog::clampVertical(int x) const
+{
+    return std::clamp(x, 4, std::max(4, width() - 5));
+}
+
+void CResultDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        Dialog::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const bool onVertical = std::abs(point.x() - m_verticalSplitter) <= 3;
+    const bool onHorizontal = std::abs(point.y() - m_horizontalSplitter) <= 3;
+    if (!onVertical && !onHorizontal)
+        return;
+    m_draggingVertical = onVertical;
+    m_draggingHorizontal = onHorizontal;
+    const int c = m_textHeight;
+    m_verticalBar = edges(point.x() - 2, c + 3, point.x() + 2, height() - c - 3);
+    m_horizontalBar = edges(4, point.y() - 2, width() - 2, point.y() + 2);
+    m_dragBars->setBars(m_draggingVertical ? m_verticalBar : QRect(),
+                        m_draggingHorizontal ? m_horizontalBar : QRect());
+    grabMouse();
+}
+
+void CResultDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (!dragging()) {
+        if (m_fileViewMaximized)
+            return;
+        const bool onVertical = std::abs(point.x() - m_verticalSplitter) <= 3;
+        const bool onHorizontal = std::abs(point.y() - m_horizontalSplitter) <= 3;
+        if (onVertical && onHorizontal)
+            setCursor(Qt::SizeAllCursor);
+        else if (onVertical)
+            setCursor(Qt::SizeHorCursor);
+        else if (onHorizontal)
+            setCursor(Qt::SizeVerCursor);
+        else
+            setCursor(Qt::ArrowCursor);
+        return;
+    }
+    if (m_draggingVertical)
+        m_verticalBar.moveLeft(clampVertical(point.x()) - 2);
+    if (m_draggingHorizontal)
+        m_horizontalBar.moveTop(snapHorizontal(point.y()) - 2);
+    m_dragBars->setBars(m_draggingVertical ? m_verticalBar : QRect(),
+                        m_draggingHorizontal ? m_horizontalBar : QRect());
+}
+
+void CResultDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!dragging()) {
+        Dialog::mouseReleaseEvent(event);
+        return;
+    }
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    const QPoint point = event->position().toPoint();
+    if (m_draggingVertical)
+        m_verticalSplitter = clampVertical(point.x());
+    if (m_draggingHorizontal)
+        m_horizontalSplitter = snapHorizontal(point.y());
+    m_dragBars->setBars(QRect(), QRect());
+    m_draggingVertical = false;
+    m_draggingHorizontal = false;
+    LayoutPanes(SizeType::Restored, width(), height());
+}
+
+} // namespace quorliner

@@ -1,0 +1,176 @@
+#pragma once
+
+// The results window: one search, run by a worker of its own, shown in the
+// file list (left), the hit list (top right) and the file view (bottom
+// right), with a row of icon buttons on top and a three-pane status bar.
+// The search dialog creates it for a prepared request and keeps it in its
+// registry; the window owns the request and every record it receives.
+
+#include "app/QvDialog.h"
+#include "app/ResultWindow.h"
+#include "framework/Dialog.h"
+#include "results/ResultSink.h"
+
+#include <QRect>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorliner {
+
+class CIconButton;
+class CListFiles;
+class CListText;
+class CShowFile;
+class DragBars;
+class FoundFile;
+class SearchRequest;
+class SearchWorker;
+class StatusPanes;
+
+class CResultDialog final : public Dialog, public ResultWindow {
+public:
+    enum class SizeType { Restored, Minimized, Maximized };
+
+    static constexpr int kMinimumWidth = 300;
+    static constexpr int kMinimumHeight = 200;
+
+    // A window of `owner` (its Qt parent) for a prepared request; nothing
+    // is made until `createResultWindow`.
+    CResultDialog(CQvDialog& owner, std::unique_ptr<SearchRequest> request);
+    ~CResultDialog() override;
+
+    // What the search dialog is given to make results windows.
+    static CQvDialog::ResultWindowFactory factory();
+
+    // ResultWindow.
+    QWidget* resultWidget() override { return this; }
+    const SearchRequest& request() const override { return *m_request; }
+    void createResultWindow() override;
+    // The abort button; also the first step of closing a running search.
+    void stopSearch() override;
+    void closeResultWindow() override;
+    void UpdateWindowButtons(bool withTips) override;
+    void ApplySettings() override;
+
+    // Panes 1 and 2: "Row" and "Column" with the 0-based line and column
+    // shown from 1, right-aligned in 8 characters.
+    void ShowCaretPosition(int column, int line);
+    // Places the children for the client size; keeps the caption while the
+    // window is minimized.
+    void LayoutPanes(SizeType type, int width, int height);
+
+    // Hooks for the dialogs that come with later parts of the program.
+    // Save (1165) and print (1168) open the output dialog.
+    using OutputDialogRunner = std::function<void(CResultDialog& window, bool toPrinter)>;
+    static void setOutputDialogRunner(OutputDialogRunner runner);
+    // Change Color opens the options sheet at a page with a role chosen
+    // (-1 none); true when it ended with OK.
+    using OptionsSheetRunner = std::function<bool(QWidget* parent, int startPage, int role)>;
+    static void setColorOptionsRunner(OptionsSheetRunner runner);
+
+    CListFiles& fileList() const { return *m_fileList; }
+    CListText& hitList() const { return *m_hitList; }
+    CShowFile& fileView() const { return *m_fileView; }
+    StatusPanes& statusBar() const { return *m_statusBar; }
+    CIconButton* button(int id) const;
+
+    int verticalSplitter() const { return m_verticalSplitter; }
+    int horizontalSplitter() const { return m_horizontalSplitter; }
+    bool fileViewMaximized() const { return m_fileViewMaximized; }
+    int textHeight() const { return m_textHeight; }
+    bool searchRunning() const;
+    bool firstFileSeen() const { return m_firstFileSeen; }
+    // This window's registry position; 0 when it is not registered.
+    int position() const;
+    bool dragging() const { return m_draggingVertical || m_draggingHorizontal; }
+    QRect verticalBar() const { return m_verticalBar; }
+    QRect horizontalBar() const { return m_horizontalBar; }
+
+    // Handles every notification that has arrived but is not shown yet.
+    void flushNotifications();
+
+protected:
+    const DispatchTable* dispatchTable() const override;
+    bool onInitDialog() override;
+    void onOk() override {}
+    void onCancel() override;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void OnSearchStatus(Message& message);
+    void OnSearchFile(Message& message);
+    void OnSearchDone(Message& message);
+    void OnSave();
+    void OnPrint();
+    void OnCopy();
+    void OnMarkAll();
+    void OnAbort() { stopSearch(); }
+    void OnMaximize();
+    void OnWindowButton(int command);
+    void OnNextWindow();
+
+    void createButtons();
+    void createPanes();
+    void startSearch();
+    void scheduleFlush();
+    void showStatusText(const std::string& text);
+    void removePlaceholder();
+    void onFileSelected(int row);
+    void onHitSelected(int row);
+    void onFileLoaded(FoundFile& file);
+    void openColorOptions(int role);
+    void enableButton(int id, bool enable);
+    void bringToFront(QWidget* window);
+    void teardown();
+
+    int snapHorizontal(int y) const;
+    int clampVertical(int x) const;
+    SizeType currentSizeType() const;
+
+    CQvDialog& m_owner;
+    std::unique_ptr<SearchRequest> m_request;
+    CListFiles* m_fileList = nullptr;
+    CListText* m_hitList = nullptr;
+    CShowFile* m_fileView = nullptr;
+    StatusPanes* m_statusBar = nullptr;
+    DragBars* m_dragBars = nullptr;
+    std::array<CIconButton*, 6> m_toolButtons{};
+    std::array<CIconButton*, 9> m_windowButtons{};
+    int m_textHeight = 0;
+    QString m_savedCaption;
+    bool m_captionSaved = false;
+    int m_verticalSplitter = 0;
+    int m_horizontalSplitter = 0;
+    bool m_draggingVertical = false;
+    bool m_draggingHorizontal = false;
+    bool m_fileViewMaximized = false;
+    QRect m_verticalBar;
+    QRect m_horizontalBar;
+    bool m_firstFileSeen = false;
+
+    // Every record received, in arrival order, and the placeholder row.
+    std::vector<std::unique_ptr<FoundFile>> m_records;
+    std::unique_ptr<FoundFile> m_placeholder;
+    // Arrived, not yet shown: shown together once per event-loop turn.
+    std::vector<std::unique_ptr<FoundFile>> m_pendingRecords;
+    std::unique_ptr<std::string> m_pendingStatus;
+    QTimer m_flushTimer;
+
+    ResultSink m_sink;
+    // Declared last: destroyed (and so stopped) before the request and the
+    // sink it uses.
+    std::unique_ptr<SearchWorker> m_worker;
+    bool m_tornDown = false;
+};
+
+} // namespace quorliner

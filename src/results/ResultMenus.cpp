@@ -1,0 +1,55 @@
+#include "results/ResultMenus.h"
+
+#include "framework/Menus.h"
+#include "results/ResultIds.h"
+
+namespace quorliner {
+
+namespace {
+
+using M = MenuEntry;
+
+void registerFileListMenus()
+{
+    registerMenu(kFileListMenuGerman,
+                 {M::popup("", {M::item(kFileListFontCommand, "Font ändern   "),
+                                M::item(kFileListColorCommand, "Farben ändern "),
+                                M::popup("Sortierung nach ",
+                                         {M::item(kSortNone, "Keine"), M::separator(),
+                                          M::item(kSortByName, "Dateiname"),
+                                          M::item(kSortByHitCount, "Anzahl der Fundstellen"),
+                                          M::item(kSortBySize, "Dateigröße"),
+                                          M::item(kSortByLastWrite, "Datum der letzten Änderung"),
+                                          M::item(kSortByCreation, "Erstellungsdatum")})})});
+    registerMenu(kFileListMenuEnglish,
+                 {M::popup("", {M::item(kFileListFontCommand, "Change Font"),
+                                M::item(kFileListColorCommand, "Change Color "),
+                                M::popup("Sort by", {M::item(kSortNone, "None"), M::separator(),
+                                                     M::item(kSortByName, "Filename"),
+                                                     M::item(kSortByHitCount, "Search Hit Count"),
+                                                     M::item(kSortBySize, "Filesize"),
+                                                     M::item(kSortByLastWrite, "Last Write Date"),
+                                                     M::item(kSortByCreation, "Creation Date")})})});
+}
+
+void registerHitListMenus()
+{
+    registerMenu(kHitListMenuGerman, {M::popup("", {M::item(kHitListColorCommand, "Farbe ändern"),
+                                                    M::item(kHitListFontCommand, "Font ändern")})});
+    registerMenu(kHitListMenuEnglish, {M::popup("", {M::item(kHitListColorCommand, "Change Color"),
+                                                     M::item(kHitListFontCommand, "Change Font")})});
+}
+
+} // namespace
+
+void registerResultMenus()
+{
+    static const bool registered = [] {
+        registerFileListMenus();
+        registerHitListMenus();
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace quorliner

@@ -1,0 +1,31 @@
+#pragma once
+
+// How a search worker reaches its results window: every notification is
+// posted to the window's queue as a message that owns its payload, so the
+// worker never touches a widget and a window that is gone frees what was
+// still on its way. Only the end of an aborted search, which `stopSearch`
+// reports on the window's own thread, is handled at once.
+
+#include "framework/CommandTarget.h"
+#include "search/SearchWorker.h"
+
+#include <thread>
+
+namespace quorliner {
+
+class ResultSink final : public SearchNotificationSink {
+public:
+    // Made on the window's thread.
+    explicit ResultSink(CommandTarget& window);
+
+    void searchStatus(std::unique_ptr<std::string> text) override;
+    void searchFile(std::unique_ptr<FoundFile> record) override;
+    void searchDone() override;
+
+private:
+    CommandTarget& m_window;
+    WindowHandle m_handle;
+    std::thread::id m_windowThread;
+};
+
+} // namespace quorliner

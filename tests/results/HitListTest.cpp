@@ -1,0 +1,174 @@
+// The hit list on its own: its cells, the display text of a line, the
+// width rule of the text column and what a row paints.
+
+#include "ResultTestSupport.h"
+
+#include "results/HitLine.h"
+#include "results/HitListModel.h"
+#include "results/ListText.h"
+#include "results/RowPainting.h"
+#include "search/FoundFile.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+
+namespace quorliner::testing {
+namespace {
+
+class HitListTest : public ConfigFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigFixture::SetUp();
+        m_file = FoundFile::createFileRow("/d/", "sample.c");
+    }
+
+    std::unique_ptr<CListText> makeList()
+    {
+        auto list = std::make_unique<CListText>(*m_config);
+        list->resize(600, 200);
+        list->show();
+        return list;
+    }
+
+    QColor pixel(CListText& list, int x, int row)
+    {
+        const QImage image = list.viewport()->grab().toImage();
+        // Near the row's top, above the letters without ascenders that the
+        // samples use.
+        const int height = list.sizeHintForRow(0);
+        return image.pixelColor(x, row * height + 1);
+    }
+
+    QColor background(int role) const { return toQColor(m_config->roleColor(role, RoleBackground)); }
+
+    std::unique_ptr<FoundFile> m_file;
+};
+
+TEST_F(HitListTest, CellsShowLineColumnAndTheLineAsDisplayed)
+{
+    m_file->addHit(100, 4, 10, "    needle", 12);
+    m_file->addHit(200, 2, 8, "\t\tneedle\tx", 13);
+    m_file->addReadErrorHit();
+    auto list = makeList();
+    list->FillHits(m_file.get());
+    HitListModel& model = list->listModel();
+    ASSERT_EQ(list->rowCount(), 3);
+
+    const struct {
+        int row;
+        const char* line;
+        const char* column;
+        const char* text;
+    } cases[] = {
+        {0, "12", "5", "    needle"},
+        {1, "13", "3", "  needle x"},
+        {2, "-1", "0", "Error during Reading !"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(model.cellText(c.row, 0), c.line);
+        EXPECT_EQ(model.cellText(c.row, 1), c.column);
+        EXPECT_EQ(model.cellText(c.row, 2), c.text);
+    }
+    list->FillHits(nullptr);
+    EXPECT_EQ(list->rowCount(), 0);
+}
+
+TEST_F(HitListTest, DosTextIsConvertedForDisplayWithByteColumnsKept)
+{
+    // "Grüße" in code page 850, then a UTF-8 line for native mode.
+    const HitLine dos("Gr\x81\xE1" "e\tx", true);
+    EXPECT_EQ(dos.text, QString::fromUtf8("Grüße x"));
+    EXPECT_EQ(dos.bytes, "Gr\xFC\xDF" "e x");
+    EXPECT_EQ(dos.lowered, "gr\xFC\xDF" "e x");
+
+    const HitLine native("Gr\xC3\xBC\xC3\x9F" "e", false);
+    EXPECT_EQ(native.text, QString::fromUtf8("Grüße"));
+    EXPECT_EQ(native.characterAt(2), 2);
+    EXPECT_EQ(native.characterAt(4), 3) << "a byte column after a two-byte letter";
+    EXPECT_EQ(native.characterAt(99), 5) << "columns beyond the line end at its length";
+
+    m_config->setShowASCII(1);
+    m_file->addHit(0, 0, 2, "\x81\xE1", 1);
+    auto list = makeList();
+    list->FillHits(m_file.get());
+    EXPECT_EQ(list->listModel().cellText(0, 2), QString::fromUtf8("üß"));
+}
+
+TEST_F(HitListTest, TheTextColumnFillsTheRestOfTheRow)
+{
+    m_config->columnSettings()[5] = 40;
+    m_config->columnSettings()[6] = 30;
+    auto list = makeList();
+    for (const int width : {600, 300, 80}) {
+        list->resize(width, 200);
+        EXPECT_EQ(list->header()->sectionSize(2), std::max(0, list->viewport()->width() - 40 - 30 - 4));
+        EXPECT_EQ(list->header()->sectionSize(0), 40);
+    }
+}
+
+TEST_F(HitListTest, TheHitIsMarkedInRoleSixAndInRoleSevenWhenSelected)
+{
+    m_config->setUseHilighting(0);
+    m_file->addHit(10, 4, 10, "xxxxnnnnnnxxxxxxxxxxxxxxx", 1);
+    m_file->addHit(40, 4, 10, "xxxxnnnnnnxxxxxxxxxxxxxxx", 2);
+    auto list = makeList();
+    list->FillHits(m_file.get());
+    list->selectRow(1);
+    const QFontMetrics metrics(list->font());
+    const int x0 = list->header()->sectionSize(0) + list->header()->sectionSize(1);
+    const int inHit = x0 + metrics.horizontalAdvance("xxxxnnn");
+    const int afterText = x0 + metrics.horizontalAdvance("xxxxnnnnnnxxxxxxxxxxxxxxx") + 20;
+
+    EXPECT_EQ(pixel(*list, inHit, 0), background(RoleViewSearchHit));
+    EXPECT_EQ(pixel(*list, inHit, 1), background(RoleViewCurrentHit));
+    EXPECT_EQ(pixel(*list, afterText, 0), background(RoleHitListText));
+    EXPECT_EQ(pixel(*list, afterText, 1), background(RoleHitListCursor)) << "without highlighting the cursor spans the row";
+}
+
+TEST_F(HitListTest, WithHighlightingTheCursorCoversOnlyTheNumberColumns)
+{
+    m_file->setHighlightSet(m_config->FindHighlightSet("sample.c"));
+    ASSERT_NE(m_file->highlightSet(), nullptr);
+    m_file->addHit(10, 4, 10, "int needle x", 1);
+    auto list = makeList();
+    list->FillHits(m_file.get());
+    list->selectRow(0);
+    const int x0 = list->header()->sectionSize(0) + list->header()->sectionSize(1);
+    const QFontMetrics metrics(list->font());
+    const int afterText = x0 + metrics.horizontalAdvance("int needle x") + 20;
+
+    EXPECT_EQ(pixel(*list, x0 - 2, 0), background(RoleHitListCursor));
+    EXPECT_EQ(pixel(*list, afterText, 0), background(RoleHitListText));
+}
+
+TEST_F(HitListTest, ContextMenuAndChangeFont)
+{
+    auto list = makeList();
+    std::unique_ptr<QMenu> menu = list->makeContextMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "Change Color");
+    EXPECT_EQ(menu->actions()[1]->text(), "Change Font");
+    const QPoint corner = list->mapToGlobal(list->contentsRect().topLeft());
+    EXPECT_EQ(list->contextMenuPoint(QPoint(), true), corner + QPoint(2, 2));
+
+    ScriptedDialogs answers;
+    ScopedDialogs scope(answers);
+    FontDescription chosen = m_config->hitListFont();
+    chosen.height = -25;
+    answers.queue(ScriptedDialogs::Answer::choosing(chosen));
+    int applied = 0;
+    list->setFontChangedHandler([&] {
+        ++applied;
+        list->SetListFont();
+    });
+    list->executeCommand(kHitListFontCommand);
+    EXPECT_EQ(m_config->hitListFont(), chosen);
+    EXPECT_EQ(applied, 1) << "every window takes the new hit list font";
+    EXPECT_EQ(list->font().pixelSize(), 25);
+}
+
+} // namespace
+} // namespace quorliner::testing

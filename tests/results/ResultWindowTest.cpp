@@ -1,0 +1,356 @@
+// A results window driven by real searches over fixture trees: what the
+// search reports, how the window closes, and how windows are numbered and
+// switched.
+
+#include "ResultTestSupport.h"
+
+#include "results/FileListModel.h"
+#include "results/ListFiles.h"
+#include "results/ListText.h"
+#include "results/ShowFile.h"
+#include "results/StatusPanes.h"
+#include "search/FoundFile.h"
+#include "search/SearchRequest.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+namespace quorliner::testing {
+namespace {
+
+class ResultWindowTest : public ResultWindowFixture {
+protected:
+    // Two windows of the same search over a one-file tree.
+    std::pair<CResultDialog*, CResultDialog*> twoFinishedSearches(const TempTree& tree)
+    {
+        tree.write("a.txt", "needle\n");
+        CResultDialog* first = searchToEnd("*.txt", "needle", tree.path());
+        return {first, searchToEnd("*.txt", "needle", tree.path())};
+    }
+};
+
+TEST_F(ResultWindowTest, NothingFoundKeepsThePlaceholderAndEnablesSaveAndPrint)
+{
+    TempTree tree;
+    tree.write("a.txt", "nothing to see\n");
+    CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
+    ASSERT_NE(window, nullptr);
+
+    ASSERT_EQ(window->fileList().rowCount(), 1);
+    const FoundFile* placeholder = window->fileList().recordAt(0);
+    EXPECT_FALSE(placeholder->isFile());
+    EXPECT_EQ(placeholder->fullPath(), "< no files found ! >");
+    EXPECT_FALSE(window->firstFileSeen());
+    EXPECT_EQ(window->hitList().rowCount(), 0);
+    EXPECT_TRUE(window->button(kSaveButton)->isEnabled());
+    EXPECT_TRUE(window->button(kPrintButton)->isEnabled());
+    EXPECT_FALSE(window->button(kAbortButton)->isEnabled());
+    EXPECT_TRUE(waitUntil([window] { return window->statusBar().paneText(0).startsWith("Search finished ! ("); }));
+}
+
+TEST_F(ResultWindowTest, TheFirstFileIsSelectedBelowItsDirectoryRowWithItsHits)
+{
+    TempTree tree;
+    tree.write("src/one.c", "int x;\nint needle = 1; /* needle */\n");
+    tree.write("src/two.c", "needle\n");
+    CResultDialog* window = searchToEnd("*.c", "needle", tree.path());
+    ASSERT_NE(window, nullptr);
+
+    CListFiles& files = window->fileList();
+    ASSERT_EQ(files.rowCount(), 3);
+    EXPECT_FALSE(files.recordAt(0)->isFile());
+    EXPECT_EQ(files.recordAt(0)->fullPath(), tree / "src");
+    EXPECT_EQ(files.selectedRow(), 1);
+    const FoundFile* first = files.recordAt(1);
+    EXPECT_EQ(first->fileName(), "one.c");
+    EXPECT_NE(first->highlightSet(), nullptr) << "the rule set for *.c is looked up on arrival";
+
+    CListText& hits = window->hitList();
+    EXPECT_EQ(hits.currentFile(), first);
+    ASSERT_EQ(hits.rowCount(), 2);
+    EXPECT_EQ(hits.selectedRow(), 0);
+    // The hit at line 2, byte 4: "Row" 2 and "Column" 5, as the row shows.
+    EXPECT_EQ(window->statusBar().paneText(1), "Row       2");
+    EXPECT_EQ(window->statusBar().paneText(2), "Column       5");
+    EXPECT_EQ(window->fileView().shownFile(), first);
+    EXPECT_EQ(window->fileView().shownHit(), 1);
+    // No text is loaded yet, so mark all and copy stay off.
+    EXPECT_FALSE(window->fileView().textLoaded());
+    EXPECT_FALSE(window->button(kMarkAllButton)->isEnabled());
+    EXPECT_FALSE(window->button(kCopyButton)->isEnabled());
+
+    // A header click sorts by its column; the selection stays on its file.
+    emit files.header()->sectionClicked(1);
+    EXPECT_EQ(files.sortOrder(), kSortByHitCount);
+    EXPECT_EQ(files.recordAt(1)->fileName(), "two.c");
+    EXPECT_EQ(files.recordAt(files.selectedRow()), first);
+
+    // Selecting the directory row empties the hit list and the panes.
+    files.selectRow(0);
+    EXPECT_EQ(hits.rowCount(), 0);
+    EXPECT_EQ(window->statusBar().paneText(1), " ");
+    EXPECT_EQ(window->fileView().shownHit(), -1);
+}
+
+// A tree large enough that its walk outlasts the few steps from the start
+// of the search to the key press.
+class RunningSearchTest : public ResultWindowFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_tree = std::make_unique<TempTree>();
+        for (int d = 0; d < 200; ++d)
+            for (int f = 0; f < 100; ++f)
+                s_tree->write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "a needle here\n");
+    }
+    static void TearDownTestSuite() { s_tree.reset(); }
+
+    void SetUp() override
+    {
+        ResultWindowFixture::SetUp();
+        config().setPriority(0);
+    }
+
+    static std::unique_ptr<TempTree> s_tree;
+};
+
+std::unique_ptr<TempTree> RunningSearchTest::s_tree;
+
+TEST_F(RunningSearchTest, EscapeFirstStopsTheSearchThenClosesTheWindow)
+{
+    CResultDialog* window = startSearch("*.txt", "needle", s_tree->path());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->searchRunning());
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    // The end of an aborted search is handled at once, before its text.
+    EXPECT_FALSE(window->searchRunning());
+    EXPECT_TRUE(window->button(kSaveButton)->isEnabled());
+    EXPECT_FALSE(window->button(kAbortButton)->isEnabled());
+    EXPECT_EQ(registry().count(), 1) << "the first Escape keeps the window";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(waitUntil([window] { return window->statusBar().paneText(0) == "Search aborted !"; }));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(registry().count(), 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RunningSearchTest, AMinimizedWindowShowsTheSearchedPathsInItsCaption)
+{
+    CResultDialog* window = startSearch("*.txt", "needle", s_tree->path());
+    ASSERT_NE(window, nullptr);
+    const QString summary = window->windowTitle();
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    EXPECT_TRUE(waitUntil([&] { return window->windowTitle().startsWith(QString::fromStdString(s_tree->path())); }));
+
+    window->showNormal();
+    EXPECT_EQ(window->windowTitle(), summary);
+    window->stopSearch();
+}
+
+TEST_F(RunningSearchTest, TheCloseBoxOfARunningSearchOnlyStopsIt)
+{
+    CResultDialog* window = startSearch("*.txt", "needle", s_tree->path());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->searchRunning());
+
+    window->close();
+    EXPECT_FALSE(window->searchRunning());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(registry().count(), 1);
+    window->close();
+    EXPECT_EQ(registry().count(), 0);
+}
+
+TEST_F(ResultWindowTest, NumberKeysAndCtrlTabSwitchBetweenWindows)
+{
+    TempTree tree;
+    tree.write("a.txt", "needle\n");
+    std::vector<CResultDialog*> windows;
+    for (int i = 0; i < 3; ++i)
+        windows.push_back(searchToEnd("*.txt", "needle", tree.path()));
+    ASSERT_EQ(registry().count(), 3);
+    CResultDialog* third = windows[2];
+    third->activateWindow();
+    ASSERT_TRUE(waitUntil([third] { return third->isActiveWindow(); }));
+
+    QTest::keyClick(third, Qt::Key_2);
+    EXPECT_TRUE(waitUntil([&] { return windows[1]->isActiveWindow(); }));
+    EXPECT_EQ(registry().activeFlag(2), 1);
+    EXPECT_EQ(registry().activeFlag(3), 0);
+    EXPECT_TRUE(windows[0]->button(kFirstWindowButton + 1)->showsPressed())
+        << "every window shows the active one's button pressed";
+
+    QTest::keyClick(windows[1], Qt::Key_5);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(windows[1]->isActiveWindow()) << "no window 5: nothing happens";
+
+    windows[2]->executeCommand(kNextWindowCommand);
+    EXPECT_TRUE(waitUntil([&] { return dialog().isActiveWindow(); })) << "Ctrl+Tab in the last window";
+    QTest::keyClick(windows[0], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return windows[1]->isActiveWindow(); }));
+}
+
+TEST_F(ResultWindowTest, ClosingWindowTwoRenumbersWindowThree)
+{
+    TempTree tree;
+    tree.write("a.txt", "needle\n");
+    tree.write("b.txt", "other\n");
+    CResultDialog* first = searchToEnd("*.txt", "needle", tree.path());
+    CResultDialog* second = searchToEnd("*.txt", "other", tree.path());
+    CResultDialog* third = searchToEnd("*.txt", "third", tree.path());
+    ASSERT_NE(third, nullptr);
+    const std::string thirdTitle = registry().titleAt(3);
+
+    second->executeCommand(kIdCancel);
+    ASSERT_EQ(registry().count(), 2);
+    EXPECT_EQ(third->position(), 2);
+    EXPECT_EQ(registry().titleAt(2), thirdTitle);
+    for (CResultDialog* window : {first, third}) {
+        EXPECT_EQ(window->button(kFirstWindowButton + 1)->toolTip().toStdString(), thirdTitle);
+        EXPECT_TRUE(window->button(kFirstWindowButton + 1)->isEnabled());
+        EXPECT_FALSE(window->button(kFirstWindowButton + 2)->isEnabled());
+        EXPECT_TRUE(window->button(kFirstWindowButton + 2)->toolTip().isEmpty());
+    }
+
+    first->executeCommand(kFirstWindowButton + 1);
+    EXPECT_TRUE(waitUntil([third] { return third->isActiveWindow(); })) << "key 2 now reaches the old window 3";
+}
+
+TEST_F(ResultWindowTest, ATenthSearchIsRefusedWhileNineWindowsAreOpen)
+{
+    TempTree tree;
+    tree.write("a.txt", "x\n");
+    for (int i = 0; i < 9; ++i)
+        ASSERT_NE(searchToEnd("*.txt", "x", tree.path()), nullptr);
+    CResultDialog* ninth = dynamic_cast<CResultDialog*>(registry().windowAt(9)->resultWidget());
+    EXPECT_TRUE(ninth->button(kFirstWindowButton + 8)->isEnabled());
+
+    EXPECT_EQ(startSearch("*.txt", "x", tree.path()), nullptr);
+    EXPECT_EQ(registry().count(), 9);
+    ASSERT_FALSE(m_answers.questions().empty());
+    EXPECT_EQ(m_answers.questions().back().text, "Only 9 Search Dialogs can be opened at one time !");
+}
+
+TEST_F(ResultWindowTest, TheLastClosedWindowLeavesItsLayoutInTheConfiguration)
+{
+    TempTree tree;
+    const auto [first, second] = twoFinishedSearches(tree);
+    ASSERT_NE(second, nullptr);
+
+    first->fileList().header()->resizeSection(2, 77);
+    first->hitList().header()->resizeSection(0, 41);
+    second->fileList().header()->resizeSection(2, 88);
+    second->hitList().header()->resizeSection(0, 52);
+    second->resize(640, 480);
+    QCoreApplication::processEvents();
+
+    first->executeCommand(kIdCancel);
+    EXPECT_EQ(config().columnSettings()[2], 77);
+    second->executeCommand(kIdCancel);
+    EXPECT_EQ(config().columnSettings()[2], 88);
+    EXPECT_EQ(config().columnSettings()[5], 52);
+    const ScreenRect rect = config().resultWindowRect();
+    EXPECT_EQ(rect.right - rect.left, 640);
+    EXPECT_EQ(rect.bottom - rect.top, 480);
+    EXPECT_EQ(config().verticalSplitter(), second->verticalSplitter());
+    EXPECT_EQ(config().horizontalSplitter(), second->horizontalSplitter());
+
+    CResultDialog* next = searchToEnd("*.txt", "needle", tree.path());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->fileList().header()->sectionSize(2), 88) << "the next window starts with the stored widths";
+    EXPECT_EQ(next->width(), 640);
+}
+
+TEST_F(ResultWindowTest, TheSummaryIsTheCaptionAndWindowButtonsCarryTheTitles)
+{
+    TempTree tree;
+    tree.write("a.txt", "needle\n");
+    CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), window->request().summaryText());
+    EXPECT_EQ(window->button(kFirstWindowButton)->toolTip().toStdString(), registry().titleAt(1));
+    EXPECT_EQ(window->button(kSaveButton)->toolTip(), "Save Search Hits");
+    EXPECT_EQ(window->button(kAbortButton)->toolTip(), "Abort Search");
+}
+
+TEST_F(ResultWindowTest, SaveAndPrintAndChangeColorReachTheirHooks)
+{
+    TempTree tree;
+    tree.write("a.txt", "needle\n");
+    CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
+    ASSERT_NE(window, nullptr);
+
+    std::vector<bool> outputs;
+    CResultDialog::setOutputDialogRunner([&](CResultDialog& from, bool toPrinter) {
+        EXPECT_EQ(&from, window);
+        outputs.push_back(toPrinter);
+    });
+    window->button(kSaveButton)->click();
+    window->button(kPrintButton)->click();
+    EXPECT_EQ(outputs, (std::vector<bool>{false, true}));
+    CResultDialog::setOutputDialogRunner({});
+
+    std::vector<std::pair<int, int>> sheets;
+    bool allowedInside = true;
+    CResultDialog::setColorOptionsRunner([&](QWidget*, int page, int role) {
+        sheets.emplace_back(page, role);
+        allowedInside = config().optionsSheetAllowed();
+        return true;
+    });
+    window->fileList().executeCommand(kFileListColorCommand);
+    window->hitList().executeCommand(kHitListColorCommand);
+    EXPECT_EQ(sheets, (std::vector<std::pair<int, int>>{{1, -1}, {1, 3}}));
+    EXPECT_FALSE(allowedInside) << "a second sheet cannot open meanwhile";
+    EXPECT_TRUE(config().optionsSheetAllowed());
+
+    config().setOptionsSheetAllowed(false);
+    window->fileList().executeCommand(kFileListColorCommand);
+    EXPECT_EQ(sheets.size(), 2u) << "an open options sheet blocks Change Color";
+    config().setOptionsSheetAllowed(true);
+    CResultDialog::setColorOptionsRunner({});
+}
+
+TEST_F(ResultWindowTest, ANewHitListFontReachesEveryWindowAtOnce)
+{
+    TempTree tree;
+    const auto [first, second] = twoFinishedSearches(tree);
+    ASSERT_NE(second, nullptr);
+
+    FontDescription hitFont = config().hitListFont();
+    hitFont.height = -23;
+    m_answers.queue(ScriptedDialogs::Answer::choosing(hitFont));
+    first->hitList().executeCommand(kHitListFontCommand);
+    EXPECT_EQ(second->hitList().font().pixelSize(), 23);
+
+    // A new file list font is this list's alone until ApplySettings.
+    FontDescription fileFont = config().fileListFont();
+    fileFont.height = -27;
+    m_answers.queue(ScriptedDialogs::Answer::choosing(fileFont));
+    first->fileList().executeCommand(kFileListFontCommand);
+    EXPECT_EQ(first->fileList().font().pixelSize(), 27);
+    EXPECT_NE(second->fileList().font().pixelSize(), 27);
+    dialog().applySettings();
+    EXPECT_EQ(second->fileList().font().pixelSize(), 27);
+}
+
+TEST_F(ResultWindowTest, GermanWindowsTakeTheirTextsFromTheGermanTable)
+{
+    makeDialog(LanguageGerman);
+    TempTree tree;
+    tree.write("a.txt", "kein Treffer\n");
+    CResultDialog* window = searchToEnd("*.txt", "nadel", tree.path());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->fileList().recordAt(0)->fullPath(), "< keine datei gefunden !>");
+    EXPECT_EQ(window->fileList().model()->headerData(2, Qt::Horizontal).toString(), "Größe");
+    EXPECT_EQ(window->hitList().model()->headerData(2, Qt::Horizontal).toString(), "Fundstellen");
+    EXPECT_EQ(window->button(kMaximizeButton)->toolTip(), "Dateiansicht maximieren");
+    window->ShowCaretPosition(4, 11);
+    EXPECT_EQ(window->statusBar().paneText(1), "Zeile      12");
+    EXPECT_EQ(window->statusBar().paneText(2), "Spalte       5");
+}
+
+} // namespace
+} // namespace quorliner::testing
