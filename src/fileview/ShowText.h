@@ -1,0 +1,254 @@
+#pragma once
+
+// The file view of a results window: the whole text of the selected file,
+// scrolled so that the selected hit stands in the middle, painted token by
+// token with the file's highlighting, the hits marked; a caret, a stream
+// selection, copying, and new searches for the selected text. The view
+// reads the file itself on a thread of its own, so the window stays
+// responsive while a large file loads, and another file can be selected
+// meanwhile.
+
+#include "fileview/FileText.h"
+#include "framework/CommandTarget.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+
+namespace quorliner {
+
+class CQvConfig;
+class DisplayLine;
+class FoundFile;
+
+// What the view needs of the window around it and of the search dialog.
+// Every hook may be left empty.
+struct FileViewHooks {
+    // Status panes 1 and 2 while a file loads; repaint them at once.
+    std::function<void(const std::string& pane1, const std::string& pane2)> statusPanes;
+    // The caret moved (0-based column and line): `ShowCaretPosition`.
+    std::function<void(int column, int line)> caretPosition;
+    // Mark all (1174) and Copy (1171) follow whether a text is loaded.
+    std::function<void(bool enabled)> textCommandsEnabled;
+    // The text of `file` arrived (or could not be read). The view has
+    // already shown the hit last asked for; the window may now select its
+    // first hit row.
+    std::function<void(FoundFile& file, bool loaded)> loadFinished;
+    // The first entries of the search dialog's pattern box (105) and path
+    // box (107), newest first; the view uses up to three of each.
+    std::function<std::vector<std::string>()> patternEntries;
+    std::function<std::vector<std::string>()> pathEntries;
+    // Puts the texts into boxes 105, 106 and 107 and starts a search just
+    // as the Start Search button does. Texts are native (UTF-8).
+    std::function<void(const std::string& pattern, const std::string& text, const std::string& path)> startSearch;
+    // Opens the options sheet on the Colors page with this role preselected.
+    std::function<void(int role)> changeColor;
+    // The clipboard: the selection's bytes as in the file under text/plain
+    // and their decoded text as Unicode text. False when it refuses. Empty:
+    // the system clipboard.
+    std::function<bool(const std::string& bytes, const QString& text)> clipboard;
+};
+
+class CShowText final : public CommandWidget<QAbstractScrollArea> {
+public:
+    // The scroll bar requests, as the view handles them.
+    enum ScrollCode {
+        LineUp,
+        LineDown,
+        PageUp,
+        PageDown,
+        ThumbPosition,
+        ThumbTrack,
+        Other,
+    };
+
+    explicit CShowText(CQvConfig& config, QWidget* parent = nullptr);
+    ~CShowText() override;
+
+    void setHooks(FileViewHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Selecting a row of the file list. A file row is read in the
+    // background (progress in the status panes, then its line index and
+    // block comments, then the hit last asked for); a directory row or
+    // null clears the text. Any load under way is abandoned.
+    void loadFile(FoundFile* file);
+    // Call before deleting a record the view may show or be reading (the
+    // placeholder row when the first file arrives): the view lets go of it.
+    void forgetFile(const FoundFile* file);
+    bool isLoading() const { return m_load != nullptr; }
+    bool textLoaded() const { return m_textLoaded; }
+    const char* text() const { return m_text.get(); }
+    std::int64_t textLength() const { return m_textLength; }
+    const FoundFile* file() const { return m_file; }
+
+    // `WM_SHOW_HIT` (the payload a `FoundFile`, const or not; the parameter
+    // the 1-based hit, or -1 for none).
+    void showHit(const FoundFile* file, int hit);
+    int currentHit() const { return m_currentHit; }
+    // What the last `WM_SHOW_HIT` said, and how many arrived.
+    const FoundFile* shownFile() const { return m_file; }
+    int shownHit() const { return m_currentHit; }
+    int showHitCount() const { return m_showHitCount; }
+
+    // Set font: takes the configuration's file view font.
+    void SetViewFont() { applyFont(); }
+    void applyFont();
+
+    // The scroll bar requests; the position counts lines or pixels.
+    void vScroll(ScrollCode code, int position = 0);
+    void hScroll(ScrollCode code, int position = 0);
+    // The viewport rules for a client area of this size.
+    void onSize(int width, int height);
+
+    // Commands (also reachable through `executeCommand`).
+    void OnCopy();
+    void OnMarkAll();
+    void OnChangeFont();
+    void OnChangeColor();
+    void OnSearchInFile();
+    void OnSearchRemembered(int command);
+
+    // The context menu as it would open now; the commands reach the view
+    // through `executeCommand`.
+    std::unique_ptr<QMenu> createContextMenu();
+
+    // The state the Parts describe, for the window and for tests.
+    int topLine() const { return m_topLine; }
+    int visibleLines() const { return m_visibleLines; }
+    int horizontalOffset() const { return m_horizontalOffset; }
+    int horizontalRange() const { return m_horizontalRange; }
+    int widestLine() const { return m_widestLine; }
+    int lineHeight() const { return m_lineHeight; }
+    int averageCharWidth() const { return m_averageCharWidth; }
+    int caretLine() const { return m_caretLine; }
+    int caretColumn() const { return m_caretColumn; }
+    int anchorLine() const { return m_anchorLine; }
+    int anchorColumn() const { return m_anchorColumn; }
+    bool selecting() const { return m_selecting; }
+    bool hasSelection() const { return m_hasSelection; }
+    QPoint caretPixel() const { return m_caretPixel; }
+    std::int64_t lineCount() const;
+    std::int64_t lineStart(std::int64_t line) const;
+    // Bytes of a line up to its CR or LF.
+    int lineLength(std::int64_t line) const;
+    // The selected text of a one-line selection (native text), or empty.
+    std::string selectedLineText() const;
+
+protected:
+    const DispatchTable* dispatchTable() const override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    friend class ShowTextPainter;
+
+    struct Position {
+        int line = 0;
+        int column = 0;
+    };
+
+    void OnShowHitMessage(Message& message);
+    void OnLoadProgress(Message& message);
+    void OnLoadDone(Message& message);
+
+    void startLoad(FoundFile& file);
+    void dropText();
+    void setTextCommandsEnabled(bool enabled);
+    void showStatus(const std::string& pane1, const std::string& pane2);
+    void readError();
+
+    // Viewport.
+    void postSize();
+    void setUpVerticalBar();
+    void setUpHorizontalBar(int width);
+    void setTopLine(int line);
+    void setHorizontalOffset(int offset);
+    void scrollToLeftEdge();
+    void onVerticalAction(int action);
+    void onHorizontalAction(int action);
+
+    // Caret and selection.
+    DisplayLine displayLine(std::int64_t line) const;
+    void placeCaret();
+    void updateCaretArea();
+    Position pointToPosition(QPoint point) const;
+    QPoint positionToPixel(Position position) const;
+    int lastClickableLine() const;
+    void repaintSelectionArea();
+    void repaintAll();
+    void clearSelection();
+    void commitSelection();
+    bool selectionShown() const { return m_selecting || m_hasSelection; }
+    std::pair<Position, Position> orderedSelection() const;
+    bool moveKey(int key, bool control, bool& repaintedAll);
+    void bringCaretIntoView();
+    int firstVisibleColumn() const;
+    int lastVisibleColumn() const;
+    int visualColumn(int line, int column) const;
+
+    void runSearch(const std::string& pattern, const std::string& path);
+    bool writeClipboard(const std::string& bytes, const QString& text);
+
+    CQvConfig& m_config;
+    FileViewHooks m_hooks;
+
+    QFont m_font;
+    int m_averageCharWidth = 8;
+    int m_lineHeight = 16;
+    int m_columnWidthPastEnd = 2;
+
+    // The loaded text, `m_textLength` + 2 bytes; null while there is none.
+    std::unique_ptr<char[]> m_text;
+    std::int64_t m_textLength = 0;
+    bool m_textLoaded = false;
+    const FoundFile* m_file = nullptr;  // borrowed from the results window
+    int m_currentHit = -1;
+    int m_showHitCount = 0;
+
+    // The read under way, and reads abandoned but not yet ended; each is
+    // joined once its last message arrives (or when the view goes).
+    std::unique_ptr<BackgroundFileText> m_load;
+    FoundFile* m_loadingFile = nullptr;
+    std::uint64_t m_loadNumber = 0;
+    std::vector<std::pair<std::uint64_t, std::unique_ptr<BackgroundFileText>>> m_abandonedLoads;
+
+    int m_visibleLines = 0;
+    int m_topLine = 0;
+    int m_horizontalPage = 0;
+    int m_horizontalOffset = 0;
+    int m_horizontalRange = 0;
+    int m_widestLine = 0;
+    bool m_settingBars = false;
+
+    QPoint m_caretPixel;
+    QRect m_selectionRect;
+    int m_caretColumn = 0;
+    int m_caretLine = 0;
+    int m_anchorColumn = 0;
+    int m_anchorLine = 0;
+    bool m_selecting = false;
+    bool m_hasSelection = false;
+    bool m_caretShown = false;
+    QPoint m_mouseDown;
+};
+
+} // namespace quorliner

@@ -1,0 +1,171 @@
+// What the view paints: token colours, the selection and the hits over
+// the right characters, read back from the painted pixels.
+
+#include "ShowTextTestSupport.h"
+
+#include <QImage>
+
+namespace quorliner::testing {
+namespace {
+
+class ShowTextPaintTest : public ShowTextFixture {
+protected:
+    QImage paintedImage() const
+    {
+        processEvents();
+        return m_view->viewport()->grab().toImage();
+    }
+
+    QColor backgroundOf(int role) const
+    {
+        const RgbColor rgb = m_config->roleBrush(role);
+        return QColor(rgb.red, rgb.green, rgb.blue);
+    }
+    QColor foregroundOf(int role) const
+    {
+        const RgbColor rgb = m_config->roleColor(role, RoleForeground);
+        return QColor(rgb.red, rgb.green, rgb.blue);
+    }
+
+    // The colour of the top pixel row of character `character` (counted
+    // in characters as shown) of visible line `line`; glyphs leave that
+    // row to the background.
+    QColor cellColor(const QImage& image, const QString& shown, int character, int line) const
+    {
+        const QFontMetricsF metrics(makeFont(m_config->fileViewFont()));
+        const qreal left = metrics.horizontalAdvance(shown.left(character));
+        const qreal right = metrics.horizontalAdvance(shown.left(character + 1));
+        return image.pixelColor(static_cast<int>((left + right) / 2), line * m_view->lineHeight());
+    }
+
+    // How many pixels of visible line `line` have this colour.
+    int pixelsOf(const QImage& image, const QColor& color, int line) const
+    {
+        int count = 0;
+        for (int y = line * m_view->lineHeight(); y < (line + 1) * m_view->lineHeight(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == color ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(ShowTextPaintTest, HitsLandOnTheRightCharactersOfAUtf8Line)
+{
+    // Bytes: "Gr" ö ß "e xyz abc xyz": the hits are bytes 8-10 and 16-18,
+    // characters 6-8 and 14-16.
+    const std::string line = "Gr\xc3\xb6\xc3\x9f" "e xyz abc xyz";
+    FoundFile& file = addFile("umlaut.txt", line + "\nnext line\n", {{1, 8, 11}, {1, 16, 19}});
+    load(file);
+    const QString shown = QString::fromUtf8(line.c_str());
+    const QImage image = paintedImage();
+
+    EXPECT_EQ(cellColor(image, shown, 5, 0), backgroundOf(RoleViewText));
+    for (int character = 6; character <= 8; ++character)
+        EXPECT_EQ(cellColor(image, shown, character, 0), backgroundOf(RoleViewCurrentHit)) << character;
+    EXPECT_EQ(cellColor(image, shown, 9, 0), backgroundOf(RoleViewText));
+    for (int character = 14; character <= 16; ++character)
+        EXPECT_EQ(cellColor(image, shown, character, 0), backgroundOf(RoleViewSearchHit)) << character;
+}
+
+TEST_F(ShowTextPaintTest, ScrolledSidewaysHitsAndTextStayAligned)
+{
+    const std::string line = std::string(120, 'a') + " target " + std::string(120, 'b');
+    FoundFile& file = addFile("side.txt", line + "\n", {{1, 121, 127}});
+    load(file);
+    m_view->grab();
+    processEvents();
+    const int offset = 700;
+    m_view->hScroll(CShowText::ThumbTrack, offset);
+    ASSERT_EQ(m_view->horizontalOffset(), offset);
+    const QImage image = paintedImage();
+    const QFontMetricsF metrics(makeFont(m_config->fileViewFont()));
+    const QString shown = QString::fromStdString(line);
+    for (const int character : {120, 121, 126, 127}) {
+        const qreal left = metrics.horizontalAdvance(shown.left(character)) - offset;
+        const qreal right = metrics.horizontalAdvance(shown.left(character + 1)) - offset;
+        ASSERT_GT(left, 0);
+        ASSERT_LT(right, image.width());
+        const bool inHit = character >= 121 && character < 127;
+        EXPECT_EQ(image.pixelColor(static_cast<int>((left + right) / 2), 0),
+                  inHit ? backgroundOf(RoleViewCurrentHit) : backgroundOf(RoleViewText))
+            << character;
+    }
+}
+
+TEST_F(ShowTextPaintTest, SelectionInRole14AndHitsOnTop)
+{
+    const std::string line = "plain text with hit here";
+    FoundFile& file = addFile("sel.txt", line + "\nsecond\n", {{1, 16, 19}});
+    load(file);
+    m_view->OnMarkAll();
+    const QImage image = paintedImage();
+    const QString shown = QString::fromStdString(line);
+    EXPECT_EQ(cellColor(image, shown, 2, 0), backgroundOf(RoleViewMarkings));
+    EXPECT_EQ(cellColor(image, shown, 17, 0), backgroundOf(RoleViewCurrentHit));
+    EXPECT_EQ(cellColor(image, QStringLiteral("second"), 3, 1), backgroundOf(RoleViewMarkings));
+}
+
+TEST_F(ShowTextPaintTest, TabsAreOneBlankAndOemBytesShowAsAnsi)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool showAscii;
+        int hitFrom, hitTo;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"tab.txt", "\tx = 1\n", false, 1, 2, QStringLiteral(" x = 1")},
+        {"dos.txt", "K\x84se \x94l\r\n", true, 5, 6, QString::fromUtf8("Käse öl")},
+    };
+    for (const Case& c : cases) {
+        m_config->setShowASCII(c.showAscii ? 1 : 0);
+        FoundFile& file = addFile(c.name, c.bytes, {{1, c.hitFrom, c.hitTo}});
+        load(file);
+        const QImage image = paintedImage();
+        EXPECT_EQ(cellColor(image, c.shown, c.hitFrom, 0), backgroundOf(RoleViewCurrentHit)) << c.name;
+        EXPECT_EQ(cellColor(image, c.shown, c.hitFrom - 1, 0), backgroundOf(RoleViewText)) << c.name;
+        EXPECT_EQ(cellColor(image, c.shown, c.hitTo, 0), backgroundOf(RoleViewText)) << c.name;
+    }
+}
+
+TEST_F(ShowTextPaintTest, ABlockCommentIsColouredOnEveryLineAlsoScrolledAway)
+{
+    std::string text = "/* opened here\n";
+    for (int line = 0; line < 40; ++line)
+        text += "   still comment " + std::to_string(line) + "\n";
+    text += "*/\nint x;\n";
+    for (int line = 0; line < 40; ++line)
+        text += "int y" + std::to_string(line) + ";\n";
+    FoundFile& file = addFile("block.c", text, {{30, 3, 8}});
+    load(file);
+    ASSERT_EQ(m_view->topLine(), 19);
+    const QImage image = paintedImage();
+    // Line 20 (row 1): comment text only, no plain-text colour.
+    EXPECT_GT(pixelsOf(image, foregroundOf(RoleViewComments), 1), 0);
+    EXPECT_EQ(pixelsOf(image, foregroundOf(RoleViewText), 1), 0);
+}
+
+TEST_F(ShowTextPaintTest, FocusedViewUsesTheCurrentBackgroundExceptForOwnBackgrounds)
+{
+    m_config->setUseFocus(1);
+    m_config->setRoleSlot(RoleViewCurrentBackground, RoleBackground, 11);  // yellow
+    m_config->setRoleSlot(RoleViewKeywords, RoleBackground, 10);           // lime
+    m_config->recomputeDerived();
+    FoundFile& file = addFile("focus.c", "int value;\n", {{1, 4, 9}});
+    load(file);
+    m_view->activateWindow();
+    m_view->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return m_view->hasFocus(); }));
+    const QImage image = paintedImage();
+    const QString shown = QStringLiteral("int value;");
+    EXPECT_EQ(cellColor(image, shown, 1, 0), QColor(0, 255, 0));
+    EXPECT_EQ(image.pixelColor(image.width() - 5, 3 * m_view->lineHeight()), QColor(255, 255, 0));
+    // The caret: two pixels at the hit's start, one line high.
+    const QPoint caret = m_view->caretPixel();
+    EXPECT_EQ(image.pixelColor(caret.x(), caret.y() + m_view->lineHeight() / 2), foregroundOf(RoleViewText));
+}
+
+} // namespace
+} // namespace quorliner::testing
