@@ -3,6 +3,7 @@
 #include "common/IconButton.h"
 #include "common/NumberText.h"
 #include "config/QvConfig.h"
+#include "fileview/ShowText.h"
 #include "framework/Accelerators.h"
 #include "framework/DialogTemplate.h"
 #include "language/LanguageTable.h"
@@ -11,12 +12,12 @@
 #include "results/ListText.h"
 #include "results/ResultIds.h"
 #include "results/RowPainting.h"
-#include "results/ShowFile.h"
 #include "results/StatusPanes.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -230,13 +231,9 @@ void CResultDialog::createPanes()
 {
     CQvConfig& config = m_owner.config();
 
-    m_fileView = new CShowFile(config, this);
+    m_fileView = new CShowText(config, this);
     setControlId(m_fileView, kFileViewId);
-    m_fileView->setHooks({[this](bool enabled) {
-                              enableButton(kMarkAllButton, enabled);
-                              enableButton(kCopyButton, enabled);
-                          },
-                          [this](FoundFile& file, bool) { onFileLoaded(file); }});
+    setFileViewHooks();
 
     m_statusBar = new StatusPanes(this);
     setControlId(m_statusBar, kStatusBarId);
@@ -267,6 +264,53 @@ void CResultDialog::createPanes()
                 if (!selected.isEmpty() && m_hitList->rowCount() > 0)
                     onHitSelected(selected.indexes().first().row());
             });
+}
+
+void CResultDialog::setFileViewHooks()
+{
+    FileViewHooks hooks;
+    hooks.statusPanes = [this](const std::string& pane1, const std::string& pane2) { showLoadStatus(pane1, pane2); };
+    hooks.caretPosition = [this](int column, int line) { ShowCaretPosition(column, line); };
+    hooks.textCommandsEnabled = [this](bool enabled) {
+        enableButton(kMarkAllButton, enabled);
+        enableButton(kCopyButton, enabled);
+    };
+    hooks.loadFinished = [this](FoundFile& file, bool) { onFileLoaded(file); };
+    hooks.patternEntries = [this] { return searchBoxEntries(CQvDialog::kPatternBox); };
+    hooks.pathEntries = [this] { return searchBoxEntries(CQvDialog::kPathBox); };
+    hooks.startSearch = [this](const std::string& pattern, const std::string& text, const std::string& path) {
+        searchFromFileView(pattern, text, path);
+    };
+    hooks.changeColor = [this](int role) { openColorOptions(role); };
+    m_fileView->setHooks(std::move(hooks));
+}
+
+void CResultDialog::showLoadStatus(const std::string& pane1, const std::string& pane2)
+{
+    m_statusBar->setPaneText(1, nativeDisplayText(pane1));
+    m_statusBar->setPaneText(2, nativeDisplayText(pane2));
+    // The progress of a long read is seen while it runs.
+    m_statusBar->repaint();
+}
+
+std::vector<std::string> CResultDialog::searchBoxEntries(int box) const
+{
+    std::vector<std::string> entries;
+    if (const auto* history = m_owner.control<QComboBox>(box)) {
+        entries.reserve(static_cast<std::size_t>(history->count()));
+        for (int i = 0; i < history->count(); ++i)
+            entries.push_back(history->itemText(i).toStdString());
+    }
+    return entries;
+}
+
+void CResultDialog::searchFromFileView(const std::string& pattern, const std::string& text, const std::string& path)
+{
+    // The search is one over a path even while the dialog is set to search
+    // the whole computer.
+    m_owner.executeCommand(CQvDialog::kSearchPathRadio);
+    m_owner.setSearchBoxes(pattern, text, path);
+    m_owner.OnStartSearch();
 }
 
 void CResultDialog::startSearch()
@@ -323,9 +367,13 @@ void CResultDialog::teardown()
         config.setVerticalSplitter(m_verticalSplitter);
         m_fileList->saveColumnWidths();
         m_hitList->saveColumnWidths();
+        // The view lets go of its file and abandons a read under way
+        // before the lists and records go; nothing it does reaches this
+        // window any more.
+        m_fileView->loadFile(nullptr);
+        m_fileView->setHooks({});
         m_hitList->FillHits(nullptr);
         m_fileList->clearRows();
-        m_fileView->loadFile(nullptr);
     }
 
     ResultRegistry& registry = m_owner.registry();
@@ -474,9 +522,9 @@ void CResultDialog::showStatusText(const std::string& text)
 
 void CResultDialog::removePlaceholder()
 {
+    m_fileView->forgetFile(m_placeholder.get());
     if (m_hitList->currentFile() == m_placeholder.get())
         m_hitList->FillHits(nullptr);
-    m_fileView->forgetFile(m_placeholder.get());
     m_fileList->clearRows();
     m_placeholder.reset();
 }
@@ -489,13 +537,11 @@ void CResultDialog::onFileSelected(int row)
     if (record == nullptr)
         return;
     m_hitList->FillHits(record);
-    if (!record->isFile()) {
-        m_statusBar->setPaneText(1, QStringLiteral(" "));
-        m_statusBar->setPaneText(2, QStringLiteral(" "));
-    }
-    // The view reports whether it has a text (mark all, copy) and when the
-    // file's first hit may be selected.
+    // A file is read in the background; a directory row clears the view and
+    // panes 1 and 2. The view keeps mark all and copy in step with its text.
     m_fileView->loadFile(record);
+    if (record->isFile() && m_hitList->rowCount() > 0)
+        m_hitList->selectRow(0);
     m_fileView->sendMessage(
         Message::borrowing<const FoundFile>(WM_SHOW_HIT, record, record->hitCount() > 0 ? 1 : -1));
     update();
@@ -504,8 +550,10 @@ void CResultDialog::onFileSelected(int row)
 
 void CResultDialog::onFileLoaded(FoundFile& file)
 {
-    if (m_hitList->currentFile() == &file && m_hitList->rowCount() > 0)
-        m_hitList->selectRow(0);
+    // The read found the file's block comments: the hit list colours them
+    // from now on.
+    if (m_hitList->currentFile() == &file)
+        m_hitList->viewport()->update();
 }
 
 void CResultDialog::onHitSelected(int row)
@@ -515,10 +563,9 @@ void CResultDialog::onHitSelected(int row)
     if (hit == nullptr)
         return;
     ShowCaretPosition(hit->startColumn, static_cast<int>(hit->line - 1));
-    if (m_fileView->textLoaded()) {
-        m_fileView->update();
+    // While the file is still read, the view keeps the hit for its text.
+    if (m_fileView->textLoaded() || m_fileView->isLoading())
         m_fileView->sendMessage(Message::borrowing<const FoundFile>(WM_SHOW_HIT, file, row + 1));
-    }
 }
 
 // Commands ----------------------------------------------------------------
@@ -535,11 +582,15 @@ void CResultDialog::OnPrint()
         outputRunner()(*this, true);
 }
 
-// Mark all and copy belong to the file view, which has no text yet: their
-// buttons stay disabled until it can load one.
-void CResultDialog::OnCopy() {}
+void CResultDialog::OnCopy()
+{
+    m_fileView->OnCopy();
+}
 
-void CResultDialog::OnMarkAll() {}
+void CResultDialog::OnMarkAll()
+{
+    m_fileView->OnMarkAll();
+}
 
 void CResultDialog::OnMaximize()
 {

@@ -25,7 +25,7 @@ namespace quorliner {
 class CIconButton;
 class CListFiles;
 class CListText;
-class CShowFile;
+class CShowText;
 class DragBars;
 class FoundFile;
 class SearchRequest;
@@ -75,7 +75,7 @@ public:
 
     CListFiles& fileList() const { return *m_fileList; }
     CListText& hitList() const { return *m_hitList; }
-    CShowFile& fileView() const { return *m_fileView; }
+    CShowText& fileView() const { return *m_fileView; }
     StatusPanes& statusBar() const { return *m_statusBar; }
     CIconButton* button(int id) const;
 
@@ -128,6 +128,10 @@ private:
     void onFileSelected(int row);
     void onHitSelected(int row);
     void onFileLoaded(FoundFile& file);
+    void setFileViewHooks();
+    std::vector<std::string> searchBoxEntries(int box) const;
+    void searchFromFileView(const std::string& pattern, const std::string& text, const std::string& path);
+    void showLoadStatus(const std::string& pane1, const std::string& pane2);
     void openColorOptions(int role);
     void enableButton(int id, bool enable);
     void bringToFront(QWidget* window);
@@ -141,7 +145,7 @@ private:
     std::unique_ptr<SearchRequest> m_request;
     CListFiles* m_fileList = nullptr;
     CListText* m_hitList = nullptr;
-    CShowFile* m_fileView = nullptr;
+    CShowText* m_fileView = nullptr;
     StatusPanes* m_statusBar = nullptr;
     DragBars* m_dragBars = nullptr;
     std::array<CIconButton*, 6> m_toolButtons{};

@@ -5,7 +5,7 @@
 
 #include "results/ListFiles.h"
 #include "results/ListText.h"
-#include "results/ShowFile.h"
+#include "fileview/ShowText.h"
 #include "results/StatusPanes.h"
 
 #include <QMouseEvent>

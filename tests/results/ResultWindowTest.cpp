@@ -7,7 +7,8 @@
 #include "results/FileListModel.h"
 #include "results/ListFiles.h"
 #include "results/ListText.h"
-#include "results/ShowFile.h"
+#include "fileview/FileViewIds.h"
+#include "fileview/ShowText.h"
 #include "results/StatusPanes.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
@@ -69,15 +70,13 @@ TEST_F(ResultWindowTest, TheFirstFileIsSelectedBelowItsDirectoryRowWithItsHits)
     EXPECT_EQ(hits.currentFile(), first);
     ASSERT_EQ(hits.rowCount(), 2);
     EXPECT_EQ(hits.selectedRow(), 0);
-    // The hit at line 2, byte 4: "Row" 2 and "Column" 5, as the row shows.
-    EXPECT_EQ(window->statusBar().paneText(1), "Row       2");
-    EXPECT_EQ(window->statusBar().paneText(2), "Column       5");
     EXPECT_EQ(window->fileView().shownFile(), first);
     EXPECT_EQ(window->fileView().shownHit(), 1);
-    // No text is loaded yet, so mark all and copy stay off.
-    EXPECT_FALSE(window->fileView().textLoaded());
-    EXPECT_FALSE(window->button(kMarkAllButton)->isEnabled());
-    EXPECT_FALSE(window->button(kCopyButton)->isEnabled());
+    // Once the text is read: the hit at line 2, byte 4 is "Row" 2 and
+    // "Column" 5, as the row shows.
+    ASSERT_TRUE(waitUntil([window] { return window->fileView().textLoaded(); }));
+    EXPECT_EQ(window->statusBar().paneText(1), "Row       2");
+    EXPECT_EQ(window->statusBar().paneText(2), "Column       5");
 
     // A header click sorts by its column; the selection stays on its file.
     emit files.header()->sectionClicked(1);
@@ -302,13 +301,15 @@ TEST_F(ResultWindowTest, SaveAndPrintAndChangeColorReachTheirHooks)
     });
     window->fileList().executeCommand(kFileListColorCommand);
     window->hitList().executeCommand(kHitListColorCommand);
-    EXPECT_EQ(sheets, (std::vector<std::pair<int, int>>{{1, -1}, {1, 3}}));
+    window->fileView().executeCommand(kViewChangeColorCommand);
+    EXPECT_EQ(sheets, (std::vector<std::pair<int, int>>{{1, -1}, {1, 3}, {1, 5}}));
     EXPECT_FALSE(allowedInside) << "a second sheet cannot open meanwhile";
     EXPECT_TRUE(config().optionsSheetAllowed());
 
     config().setOptionsSheetAllowed(false);
     window->fileList().executeCommand(kFileListColorCommand);
-    EXPECT_EQ(sheets.size(), 2u) << "an open options sheet blocks Change Color";
+    window->fileView().executeCommand(kViewChangeColorCommand);
+    EXPECT_EQ(sheets.size(), 3u) << "an open options sheet blocks Change Color";
     config().setOptionsSheetAllowed(true);
     CResultDialog::setColorOptionsRunner({});
 }
