@@ -21,6 +21,10 @@ namespace quorliner {
 namespace {
 
 constexpr int kHighestLanguage = LanguageEnglish;
+// The configuration's language before one was ever chosen. Any other value,
+// even another negative one from a hand-edited file, is a choice made and
+// is only brought into range.
+constexpr int kNoLanguageChosen = -1;
 
 CQvApp* g_application = nullptr;
 
@@ -114,7 +118,7 @@ int CQvApp::InitInstance()
 
     m_config->readConfiguration(desktopRect());
 
-    if (m_config->language() < 0)
+    if (m_config->language() == kNoLanguageChosen)
         m_config->setLanguage(chooseLanguage());
     InitLanguage(kHighestLanguage, kMainLanguageRowCount, kMainLanguageTable, m_config->language());
 

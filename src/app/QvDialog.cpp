@@ -134,9 +134,11 @@ bool CQvDialog::onInitDialog()
     fitLabelColumn();
 
     // The box's own click toggles it; its command number is reached only by
-    // Alt+U, which clicks it as the marked letter of its label promises.
+    // Alt+U, which clicks it as the marked letter of its label promises. The
+    // click's route to the command has the box as its context: were it kept,
+    // every click would toggle the box twice and change nothing.
     if (auto* subdirectories = control<QAbstractButton>(kSubdirectoriesBox)) {
-        disconnect(subdirectories, &QAbstractButton::clicked, this, nullptr);
+        disconnect(subdirectories, &QAbstractButton::clicked, subdirectories, nullptr);
         subdirectories->setChecked(m_config.includeSubdirectories() == 1);
     }
     if (auto* searchPath = control<QAbstractButton>(kSearchPathRadio))
@@ -144,6 +146,13 @@ bool CQvDialog::onInitDialog()
     if (auto* caseSensitive = control<QAbstractButton>(kCaseSensitiveBox))
         caseSensitive->setChecked(m_config.caseSensitive() == 1);
     enablePathControls(true);
+
+    // An editable box completes a typed text from its entries as it goes;
+    // the search would then run with an entry the user never typed.
+    for (const int id : {kPatternBox, kSearchTextBox, kPathBox}) {
+        if (QComboBox* history = box(id))
+            history->setCompleter(nullptr);
+    }
 
     placeWindow();
     fillHistories();

@@ -101,6 +101,38 @@ TEST_F(AppStartTest, StoredLanguageSkipsTheChoice)
     closeProgram(app);
 }
 
+TEST_F(AppStartTest, OnlyAnUnchosenLanguageAsksAndOtherStoredValuesAreBroughtIntoRange)
+{
+    struct Case {
+        const char* stored;
+        bool asked;
+        int language;
+        const char* helpFile;
+    };
+    const Case cases[] = {
+        {"-1", true, LanguageEnglish, "english.hlp"},
+        {"-2", false, LanguageGerman, "quorlin.hlp"},
+        {"0", false, LanguageGerman, "quorlin.hlp"},
+        {"7", false, LanguageEnglish, "english.hlp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeBytes(workDir.file("Quorlin.cfg"), std::string("QVCONFIG\r\nLanguage=") + c.stored + "\r\n");
+        bool asked = false;
+        const ModalWatch answer = whenModal<CDlgSelLanguage>([&](CDlgSelLanguage& choice) {
+            asked = true;
+            choice.executeCommand(kIdOk);
+        });
+        CQvApp app(programDir.directory());
+        ASSERT_EQ(app.InitInstance(), 1);
+        processEvents();
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(CurrentLanguage(), c.language);
+        EXPECT_EQ(app.helpFilePath(), programDir.directory() + c.helpFile);
+        closeProgram(app);
+    }
+}
+
 TEST_F(AppStartTest, NetworkInstallationStartedFromItsProgramDirectoryEndsAndWritesNothing)
 {
     writeBytes(programDir.file("network.cfg"), "network.cfg\r\npreferredLanguage=1\r\n");

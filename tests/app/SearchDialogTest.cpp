@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -304,6 +305,58 @@ TEST_F(SearchDialogTest, KeysActAsTheirControls)
     // Enter in a box presses the default button.
     QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : focus, Qt::Key_Return);
     EXPECT_EQ(requests.size(), 2u);
+}
+
+TEST_F(SearchDialogTest, ClicksAndSpaceChangeTheBoxesAndRadiosOnce)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data(), 1000));
+    QAbstractButton& subdirectories = button(CQvDialog::kSubdirectoriesBox);
+    // Where the box's mark is, whatever the width of its label.
+    const QPoint mark(subdirectories.height() / 2, subdirectories.height() / 2);
+    const bool ticked = subdirectories.isChecked();
+
+    QTest::mouseClick(&subdirectories, Qt::LeftButton, {}, mark);
+    EXPECT_NE(subdirectories.isChecked(), ticked) << "a click";
+    subdirectories.setFocus();
+    QTest::keyClick(&subdirectories, Qt::Key_Space);
+    EXPECT_EQ(subdirectories.isChecked(), ticked) << "the space key";
+
+    QTest::mouseClick(&button(CQvDialog::kWholeComputerRadio), Qt::LeftButton, {}, mark);
+    EXPECT_TRUE(button(CQvDialog::kWholeComputerRadio).isChecked());
+    for (const int id : {CQvDialog::kPathBox, CQvDialog::kBrowseButton, CQvDialog::kSubdirectoriesBox})
+        EXPECT_FALSE(dialog->control(id)->isEnabled()) << id;
+    QTest::mouseClick(&button(CQvDialog::kSearchPathRadio), Qt::LeftButton, {}, mark);
+    EXPECT_FALSE(button(CQvDialog::kWholeComputerRadio).isChecked());
+    for (const int id : {CQvDialog::kPathBox, CQvDialog::kBrowseButton, CQvDialog::kSubdirectoriesBox})
+        EXPECT_TRUE(dialog->control(id)->isEnabled()) << id;
+}
+
+TEST_F(SearchDialogTest, TypedTextsAreSearchedAsTypedAndNeverCompletedFromTheHistory)
+{
+    const std::string deeper = makeDirectory(searched, "deeper");
+    fixture.config->appendHistory(HistoryFileNames, "*.txt.bak");
+    fixture.config->appendHistory(HistorySearchTexts, "needles");
+    fixture.config->appendHistory(HistoryDirectories, deeper);
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data(), 1000));
+
+    const std::pair<int, std::string> typed[] = {
+        {CQvDialog::kPatternBox, "*.txt"}, {CQvDialog::kSearchTextBox, "needle"}, {CQvDialog::kPathBox, searched.path()}};
+    for (const auto& [id, text] : typed) {
+        QLineEdit* edit = box(id).lineEdit();
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromStdString(text));
+        EXPECT_EQ(box(id).currentText().toStdString(), text) << id;
+    }
+    QTest::keyClick(box(CQvDialog::kPathBox).lineEdit(), Qt::Key_Return);
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front()->patternText(), "*.txt");
+    EXPECT_EQ(requests.front()->searchText(), "needle");
+    EXPECT_EQ(requests.front()->pathText(), searched.path());
+    EXPECT_EQ(itemsOf(box(CQvDialog::kSearchTextBox)), (std::vector<std::string>{"needle", "needles"}));
 }
 
 TEST_F(SearchDialogTest, NineWindowsAtMostAndTheTenthSearchIsRefusedUntouched)
