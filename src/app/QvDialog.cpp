@@ -8,7 +8,6 @@
 #include "platform/Paths.h"
 #include "search/SearchRequest.h"
 #include "settings/DlgDir.h"
-#include "settings/TextLimit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -28,7 +27,6 @@ namespace {
 constexpr int kCodeTextGroup = 1136;
 constexpr int kTooManyWindowsText = 1231;
 // The request's buffers and the saved caption hold this much.
-constexpr std::size_t kMaxBoxText = 255;
 constexpr qsizetype kMaxCaption = 199;
 
 constexpr int kHistoryOfBox[][2] = {
@@ -147,13 +145,6 @@ bool CQvDialog::onInitDialog()
         caseSensitive->setChecked(m_config.caseSensitive() == 1);
     enablePathControls(true);
 
-    // An editable box completes a typed text from its entries as it goes;
-    // the search would then run with an entry the user never typed.
-    for (const int id : {kPatternBox, kSearchTextBox, kPathBox}) {
-        if (QComboBox* history = box(id))
-            history->setCompleter(nullptr);
-    }
-
     placeWindow();
     fillHistories();
     m_savedCaption = windowTitle().left(kMaxCaption);
@@ -260,9 +251,11 @@ std::string CQvDialog::boxText(int id) const
     const QComboBox* history = box(id);
     if (history == nullptr)
         return {};
+    // Taken whole: a path list cut at a fixed length would search a
+    // different directory, and a cut search text could match where the
+    // typed one cannot.
     const QByteArray text = history->currentText().toUtf8();
-    return std::string(utf8Prefix(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                  kMaxBoxText));
+    return std::string(text.constData(), static_cast<std::size_t>(text.size()));
 }
 
 void CQvDialog::OnStartSearch()

@@ -60,6 +60,9 @@ QWidget* makeControl(const ControlTemplate& control, QWidget* parent)
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert); // the owner keeps its history itself
+        // Completing a typed text from the entries would hand the owner a
+        // text the user never typed.
+        combo->setCompleter(nullptr);
         return combo;
     }
     case ControlKind::DropDownList:

@@ -254,6 +254,26 @@ TEST_F(SearchDialogTest, StartSearchHandsThePreparedRequestToANewRegisteredWindo
     EXPECT_EQ(window->buttonUpdatesWithTips, 1);
 }
 
+TEST_F(SearchDialogTest, LongPathListsAreSearchedWhole)
+{
+    // Two directories whose list is longer than the old 255-byte box limit:
+    // a cut list would name a directory that does not exist, or another one.
+    std::string relative;
+    for (int level = 0; level < 6; ++level)
+        relative += std::string(40, static_cast<char>('a' + level)) + "/";
+    const std::string deep = makeDirectory(searched, relative.substr(0, relative.size() - 1));
+    const std::string list = searched.path() + "," + deep;
+    ASSERT_GT(list.size(), 255u);
+    open();
+    startSearch("*.txt", "needle", list);
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front()->pathText(), list);
+    ASSERT_EQ(requests.front()->directories().size(), 2u);
+    EXPECT_EQ(requests.front()->directories().back(), deep + "/");
+    EXPECT_TRUE(scripted.questions().empty());
+}
+
 TEST_F(SearchDialogTest, WholeComputerDisablesThePathControlsAndSearchesEveryDrive)
 {
     open();
