@@ -155,20 +155,33 @@ public:
     std::int64_t m_files = 0;
 };
 
+std::int64_t walkTree(const char* patterns, const char* text)
+{
+    SearchRequest request(patterns, text, Corpus::instance().tree(), true, false, false);
+    request.prepare();
+    DiscardingSink sink;
+    const std::string* start = request.nextDirectory();
+    quorliner::walkDirectory(request, *start, sink, nullptr);
+    return sink.m_files;
+}
+
 void BM_WalkAndMatch(benchmark::State& state)
 {
-    const Corpus& corpus = Corpus::instance();
     std::int64_t files = 0;
-    for (auto _ : state) {
-        SearchRequest request("*.c,*.h", "needle_function", corpus.tree(), true, false, false);
-        request.prepare();
-        DiscardingSink sink;
-        const std::string* start = request.nextDirectory();
-        quorliner::walkDirectory(request, *start, sink, nullptr);
-        files = sink.m_files;
-    }
+    for (auto _ : state)
+        files = walkTree("*.c,*.h", "needle_function");
     state.counters["files found"] = static_cast<double>(files);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * corpus.treeBytes());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Corpus::instance().treeBytes());
+}
+
+// Listing alone: an empty search text reports every matching file without
+// reading it, so only the walk, the listings and the files' details count.
+void BM_WalkListingOnly(benchmark::State& state)
+{
+    std::int64_t files = 0;
+    for (auto _ : state)
+        files = walkTree("*.c,*.h", "");
+    state.counters["files found"] = static_cast<double>(files);
 }
 
 BENCHMARK(BM_SearchFileLiteral)->Unit(benchmark::kMillisecond);
@@ -178,6 +191,7 @@ BENCHMARK(BM_SearchFileWildcard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchFileDosCaseIgnored)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchFileNonAsciiFirstByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkListingOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,15 +16,11 @@ namespace quorliner::platform {
 
 namespace {
 
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { closedir(directory); }
-};
-using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
-
 // What the listing needs to know of one entry.
 struct EntryStatus {
     mode_t mode = 0;
     std::uint64_t size = 0;
+    std::uint64_t blocks = 0;  // of 512 bytes
     dev_t device = 0;
     bool isMountRoot = false;
     FileTime lastWrite = 0;
@@ -36,16 +32,17 @@ struct EntryStatus {
 // that refuses the call); from then on every listing uses fstatat.
 std::atomic<bool> g_statxMissing{false};
 
-bool statWithStatx(int directoryFd, const char* name, bool follow, EntryStatus& status)
+bool statWithStatx(int directoryFd, const char* name, bool follow, EntryStatus& status, int extraFlags)
 {
     struct statx info {};
-    const int flags = AT_STATX_SYNC_AS_STAT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    const int flags = AT_STATX_SYNC_AS_STAT | (follow ? 0 : AT_SYMLINK_NOFOLLOW) | extraFlags;
     const unsigned int mask =
-        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME;
     if (statx(directoryFd, name, flags, mask, &info) != 0)
         return false;
     status.mode = info.stx_mode;
     status.size = info.stx_size;
+    status.blocks = info.stx_blocks;
     status.device = makedev(info.stx_dev_major, info.stx_dev_minor);
     // A bind mount of a directory on the same file system has the same
     // device number; only this attribute shows that it is a mount point.
@@ -59,13 +56,14 @@ bool statWithStatx(int directoryFd, const char* name, bool follow, EntryStatus& 
     return true;
 }
 
-bool statWithFstatat(int directoryFd, const char* name, bool follow, EntryStatus& status)
+bool statWithFstatat(int directoryFd, const char* name, bool follow, EntryStatus& status, int extraFlags)
 {
     struct stat info {};
-    if (fstatat(directoryFd, name, &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(directoryFd, name, &info, (follow ? 0 : AT_SYMLINK_NOFOLLOW) | extraFlags) != 0)
         return false;
     status.mode = info.st_mode;
     status.size = static_cast<std::uint64_t>(info.st_size);
+    status.blocks = static_cast<std::uint64_t>(info.st_blocks);
     status.device = info.st_dev;
     status.isMountRoot = false;
     status.lastWrite = info.st_mtim.tv_sec;
@@ -74,21 +72,22 @@ bool statWithFstatat(int directoryFd, const char* name, bool follow, EntryStatus
     return true;
 }
 
-bool statEntry(int directoryFd, const char* name, bool follow, EntryStatus& status)
+// `extraFlags`: AT_EMPTY_PATH asks about `directoryFd` itself.
+bool statEntry(int directoryFd, const char* name, bool follow, EntryStatus& status, int extraFlags = 0)
 {
     if (!g_statxMissing.load(std::memory_order_relaxed)) {
-        if (statWithStatx(directoryFd, name, follow, status))
+        if (statWithStatx(directoryFd, name, follow, status, extraFlags))
             return true;
         // ENOSYS: no statx in this kernel; EPERM: a seccomp filter refuses
         // it (statx itself never fails with EPERM).
         if (errno != ENOSYS && errno != EPERM)
             return false;
-        if (!statWithFstatat(directoryFd, name, follow, status))
+        if (!statWithFstatat(directoryFd, name, follow, status, extraFlags))
             return false;
         g_statxMissing.store(true, std::memory_order_relaxed);
         return true;
     }
-    return statWithFstatat(directoryFd, name, follow, status);
+    return statWithFstatat(directoryFd, name, follow, status, extraFlags);
 }
 
 int openDirectory(const std::string& directory)
@@ -106,56 +105,134 @@ struct SortableEntry {
     DirEntry entry;
 };
 
+void copyDetails(const EntryStatus& status, DirEntry& entry)
+{
+    entry.size = S_ISREG(status.mode) ? status.size : 0;
+    entry.lastWrite = status.lastWrite;
+    entry.lastAccess = status.lastAccess;
+    entry.creation = status.creation;
+}
+
+// The device of the listed directory, asked for once and only when an entry
+// is a directory.
+class ListedDevice {
+public:
+    explicit ListedDevice(int fd) : m_fd(fd) {}
+
+    bool differs(const EntryStatus& status)
+    {
+        if (!m_known) {
+            struct stat info {};
+            m_device = fstat(m_fd, &info) == 0 ? info.st_dev : 0;
+            m_known = true;
+        }
+        return status.device != m_device || status.isMountRoot;
+    }
+
+private:
+    int m_fd;
+    bool m_known = false;
+    dev_t m_device = 0;
+};
+
+// Decides what an entry is from its status (the link followed already);
+// false when it is not reported.
+bool classify(const EntryStatus& status, ListedDevice& device, DirEntry& entry)
+{
+    if (S_ISDIR(status.mode)) {
+        entry.isDirectory = true;
+        entry.isOtherDevice = device.differs(status);
+        return true;
+    }
+    return S_ISREG(status.mode);  // FIFOs, sockets and devices would block or never end
+}
+
+// Kind (and details with `full`) of one entry by its status; false when it
+// is not reported.
+bool statAndClassify(int fd, const char* name, bool full, ListedDevice& device, DirEntry& entry)
+{
+    EntryStatus status;
+    // An entry removed since the directory was read is simply not there.
+    if (!statEntry(fd, name, false, status))
+        return false;
+    if (S_ISLNK(status.mode)) {
+        // A link counts as the regular file it points to; links to
+        // directories are never followed, so the walk cannot loop.
+        if (!statEntry(fd, name, true, status) || !S_ISREG(status.mode))
+            return false;
+    }
+    if (!classify(status, device, entry))
+        return false;
+    if (full)
+        copyDetails(status, entry);
+    return true;
+}
+
+// Kind of one entry from the type the directory itself records, with a
+// status asked for only where that type does not settle it: links, file
+// systems that record no type, and directories (their device).
+bool classifyByType(int fd, const char* name, unsigned char type, ListedDevice& device, DirEntry& entry)
+{
+    switch (type) {
+    case DT_REG:
+        return true;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        return statAndClassify(fd, name, false, device, entry);
+    case DT_DIR: {
+        EntryStatus status;
+        if (!statEntry(fd, name, false, status))
+            return false;
+        return classify(status, device, entry);
+    }
+    default:
+        return false;
+    }
+}
+
+constexpr std::size_t kDirectoryBufferSize = 32 * 1024;
+
 } // namespace
 
-bool listDirectory(const std::string& directory, std::vector<DirEntry>& entries)
+OpenDirectory::OpenDirectory(const std::string& directory) : m_fd(openDirectory(directory)) {}
+
+OpenDirectory::~OpenDirectory()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool OpenDirectory::list(std::vector<DirEntry>& entries, ListingDetail detail)
 {
     entries.clear();
-    const int fd = openDirectory(directory);
-    if (fd < 0)
+    if (m_fd < 0)
         return false;
-    struct stat directoryInfo {};
-    if (fstat(fd, &directoryInfo) != 0) {
-        close(fd);
-        return false;
-    }
-    DirectoryHandle handle(fdopendir(fd));
-    if (!handle) {
-        close(fd);
-        return false;
-    }
-    const int directoryFd = dirfd(handle.get());
+    ListedDevice device(m_fd);
+    const bool full = detail == ListingDetail::Full;
 
     std::vector<SortableEntry> listed;
-    while (const dirent* item = readdir(handle.get())) {
-        const char* name = item->d_name;
-        if (isDotEntry(name))
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kDirectoryBufferSize);
+    for (;;) {
+        const ssize_t got = getdents64(m_fd, buffer.get(), kDirectoryBufferSize);
+        if (got < 0 && errno == EINTR)
             continue;
-        EntryStatus status;
-        // An entry removed since readdir saw it is simply not there.
-        if (!statEntry(directoryFd, name, false, status))
-            continue;
-        if (S_ISLNK(status.mode)) {
-            // A link counts as the regular file it points to; links to
-            // directories are never followed, so the walk cannot loop.
-            if (!statEntry(directoryFd, name, true, status) || !S_ISREG(status.mode))
+        // A read that fails ends the listing with what was read so far.
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const dirent64*>(buffer.get() + at);
+            at += item->d_reclen;
+            const char* name = item->d_name;
+            if (isDotEntry(name))
                 continue;
+            DirEntry entry;
+            const bool reported = full ? statAndClassify(m_fd, name, true, device, entry)
+                                       : classifyByType(m_fd, name, item->d_type, device, entry);
+            if (!reported)
+                continue;
+            entry.name = name;
+            listed.push_back({lowerNative(entry.name), std::move(entry)});
         }
-
-        DirEntry entry;
-        entry.name = name;
-        if (S_ISDIR(status.mode)) {
-            entry.isDirectory = true;
-            entry.isOtherDevice = status.device != directoryInfo.st_dev || status.isMountRoot;
-        } else if (S_ISREG(status.mode)) {
-            entry.size = status.size;
-        } else {
-            continue;  // FIFOs, sockets and devices would block or never end
-        }
-        entry.lastWrite = status.lastWrite;
-        entry.lastAccess = status.lastAccess;
-        entry.creation = status.creation;
-        listed.push_back({lowerNative(entry.name), std::move(entry)});
     }
 
     std::sort(listed.begin(), listed.end(), [](const SortableEntry& a, const SortableEntry& b) {
@@ -167,6 +244,39 @@ bool listDirectory(const std::string& directory, std::vector<DirEntry>& entries)
     for (SortableEntry& item : listed)
         entries.push_back(std::move(item.entry));
     return true;
+}
+
+bool OpenDirectory::completeDetails(DirEntry& entry) const
+{
+    EntryStatus status;
+    if (m_fd < 0 || !statEntry(m_fd, entry.name.c_str(), true, status))
+        return false;
+    copyDetails(status, entry);
+    return true;
+}
+
+int OpenDirectory::openFile(const std::string& name) const
+{
+    if (m_fd < 0)
+        return -1;
+    return openat(m_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+bool openedFileDetails(int fd, DirEntry& entry, OpenedFileStatus& opened)
+{
+    EntryStatus status;
+    if (!statEntry(fd, "", true, status, AT_EMPTY_PATH) || !S_ISREG(status.mode))
+        return false;
+    copyDetails(status, entry);
+    opened.size = status.size;
+    opened.sparse = status.blocks * 512 < status.size;
+    return true;
+}
+
+bool listDirectory(const std::string& directory, std::vector<DirEntry>& entries)
+{
+    OpenDirectory opened(directory);
+    return opened.list(entries, ListingDetail::Full);
 }
 
 bool canListDirectory(const std::string& directory)

@@ -32,4 +32,53 @@ bool listDirectory(const std::string& directory, std::vector<DirEntry>& entries)
 // True when `directory` can be opened for listing.
 bool canListDirectory(const std::string& directory);
 
+// How much a listing finds out about each entry.
+enum class ListingDetail {
+    Full,   // sizes and times of every entry, as `listDirectory` gives them
+    Kinds,  // names, kinds and isOtherDevice only; size and times stay 0
+            // until `completeDetails` fills them for the entries that need them
+};
+
+// A directory held open while it is listed and its files are read, so that
+// its entries are reached without looking up the whole path again. The
+// same rules as `listDirectory` decide which entries are reported.
+class OpenDirectory {
+public:
+    explicit OpenDirectory(const std::string& directory);
+    OpenDirectory(const OpenDirectory&) = delete;
+    OpenDirectory& operator=(const OpenDirectory&) = delete;
+    ~OpenDirectory();
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Lists the directory, sorted as `listDirectory` sorts; once: a second
+    // call finds nothing more. False (and `entries` empty) when the
+    // directory could not be opened.
+    bool list(std::vector<DirEntry>& entries, ListingDetail detail);
+
+    // Fills size and times of a file entry of this directory, following a
+    // link as the listing does. False (entry unchanged) when it is gone.
+    bool completeDetails(DirEntry& entry) const;
+
+    // Opens a file entry for reading: links followed, never blocking (a FIFO
+    // that took the file's place meanwhile is opened, and its reads fail).
+    // -1 when it cannot be opened; the caller closes the descriptor.
+    int openFile(const std::string& name) const;
+
+private:
+    int m_fd = -1;
+};
+
+// What a search needs to know of a file it has opened.
+struct OpenedFileStatus {
+    std::uint64_t size = 0;
+    bool sparse = false;  // has holes (fewer blocks than its size)
+};
+
+// Fills size and times of `entry` from a file opened for reading, as the
+// listing of its directory would give them; asked before the file is read,
+// since reading may change its access time. False when the call fails or
+// the file is no regular file (a directory or FIFO that took its place).
+bool openedFileDetails(int fd, DirEntry& entry, OpenedFileStatus& status);
+
 } // namespace quorliner::platform

@@ -6,6 +6,7 @@
 
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
+#include "search/FileDescriptor.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
@@ -25,6 +26,31 @@ struct WalkSettings {
     const std::atomic<int>* dateFormat;
 };
 
+// Searches one listed file. Returns 0 when it is to be dropped; otherwise
+// the entry's size and times are filled in when they can still be found
+// (`detailsKnown`), from the open file before it is read where there is one.
+int searchListedFile(const WalkSettings& walk, const platform::OpenDirectory& listing, platform::DirEntry& entry,
+                     FoundFile& record, bool& detailsKnown)
+{
+    if (walk.request.searchTextLength() == 0) {
+        // Nothing is read; a file gone since the listing is left out, as
+        // it would have been had the listing looked at it a moment later.
+        detailsKnown = listing.completeDetails(entry);
+        return detailsKnown ? 1 : 0;
+    }
+    const FileDescriptor file(listing.openFile(entry.name));
+    platform::OpenedFileStatus status;
+    const bool regular = file.get() >= 0 && platform::openedFileDetails(file.get(), entry, status);
+    // What is not a regular file (any more) is unreadable, as is a file
+    // that cannot be opened.
+    const int fd = regular ? file.get() : -1;
+    if (!walk.request.searchOpenedFile(record, fd, static_cast<std::int64_t>(status.size), status.sparse,
+                                       walk.abortFlag))
+        return 0;
+    detailsKnown = regular || listing.completeDetails(entry);
+    return 1;
+}
+
 // Reports the directory and its qualifying files; returns the names of the
 // subdirectories to walk, in listing order.
 std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string& directory)
@@ -32,19 +58,21 @@ std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string
     std::vector<std::string> subdirectories;
     walk.sink.searchStatus(std::make_unique<std::string>(directory));
 
+    // Sizes and times are asked for only for the files that are reported.
+    platform::OpenDirectory listing(directory);
     std::vector<platform::DirEntry> entries;
-    if (!platform::listDirectory(directory, entries))
+    if (!listing.list(entries, platform::ListingDetail::Kinds))
         return subdirectories;  // removed meanwhile or not readable: passed over
 
     bool directoryReported = false;
-    for (const platform::DirEntry& entry : entries) {
+    for (platform::DirEntry& entry : entries) {
         if (aborted(walk.abortFlag))
             break;
         if (entry.isDirectory) {
             // A whole-computer search has every mount as a root of its own.
             const bool otherRoot = walk.request.wholeComputer() && entry.isOtherDevice;
             if (walk.request.includeSubdirectories() && !otherRoot)
-                subdirectories.push_back(entry.name);
+                subdirectories.push_back(std::move(entry.name));
             continue;
         }
         if (!walk.request.matchesFileName(entry.name))
@@ -52,15 +80,19 @@ std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string
 
         std::unique_ptr<FoundFile> record = FoundFile::createFileRow(directory, entry.name);
         walk.sink.searchStatus(std::make_unique<std::string>(record->fullPath()));
-        if (!walk.request.searchFile(*record, walk.abortFlag))
+        bool detailsKnown = false;
+        if (!searchListedFile(walk, listing, entry, *record, detailsKnown))
             continue;
         if (!directoryReported) {
             walk.sink.searchFile(FoundFile::createDirectoryRow(directory));
             directoryReported = true;
         }
-        const int dateFormat = walk.dateFormat != nullptr ? walk.dateFormat->load(std::memory_order_relaxed) : 0;
-        record->setDates(entry.lastWrite, entry.lastAccess, entry.creation, dateFormat);
-        record->setSize(static_cast<std::int64_t>(entry.size));
+        if (detailsKnown) {
+            const int dateFormat =
+                walk.dateFormat != nullptr ? walk.dateFormat->load(std::memory_order_relaxed) : 0;
+            record->setDates(entry.lastWrite, entry.lastAccess, entry.creation, dateFormat);
+            record->setSize(static_cast<std::int64_t>(entry.size));
+        }
         walk.sink.searchFile(std::move(record));
     }
     return subdirectories;

@@ -218,4 +218,10 @@ int SearchRequest::searchFile(FoundFile& file, const std::atomic<int>* abortFlag
     return m_matcher->searchFile(file, abortFlag);
 }
 
+int SearchRequest::searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
+                                    const std::atomic<int>* abortFlag) const
+{
+    return m_matcher->searchOpenedFile(file, fd, size, sparse, abortFlag);
+}
+
 } // namespace quorliner

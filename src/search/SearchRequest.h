@@ -53,6 +53,12 @@ public:
     // text), 0 when it is to be dropped. The abort flag (may be null) is
     // polled before every chunk.
     int searchFile(FoundFile& file, const std::atomic<int>* abortFlag) const;
+    // The same for a regular file that the caller has opened for reading
+    // (-1 when it could not be opened or is no regular file) and closes
+    // afterwards, with its size and whether it has holes as the caller found
+    // them before reading; an empty search text never reads it.
+    int searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
+                         const std::atomic<int>* abortFlag) const;
 
     const std::string& patternText() const { return m_patternText; }
     // The search text as the matcher sees it: with "*" appended when it holds

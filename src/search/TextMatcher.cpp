@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/TextCoding.h"
 #include "search/ByteScan.h"
+#include "search/FileDescriptor.h"
 #include "search/FoundFile.h"
 #include "search/WildcardMatch.h"
 
@@ -56,22 +58,6 @@ ssize_t readAt(int fd, unsigned char* data, std::size_t length, std::int64_t off
     }
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 bool aborted(const std::atomic<int>* abortFlag)
 {
     return abortFlag != nullptr && abortFlag->load(std::memory_order_relaxed) != 0;
@@ -82,21 +68,26 @@ bool aborted(const std::atomic<int>* abortFlag)
 // The state of one search of one file.
 class FileScan {
 public:
-    FileScan(const TextMatcher& matcher, FoundFile& file, int fd, bool skipHoles)
+    // `size` and `sparse`: the regular file's status before the first read.
+    FileScan(const TextMatcher& matcher, FoundFile& file, int fd, std::int64_t size, bool sparse)
         : m_matcher(matcher)
         , m_file(file)
         , m_fd(fd)
-        , m_skipHoles(skipHoles)
+        , m_size(size)
+        , m_skipHoles(sparse && matcher.m_skipHoles)
         , m_lowerNative(matcher.m_conversion == TextMatcher::Conversion::LowerNative)
-        , m_buffer(kSequenceTail + TextMatcher::kChunkSize + kSequenceTail + bytescan::kBlockSize)
+        , m_buffer(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize))
+        , m_chunkArea(alignedBlock(m_buffer.get()) + kFront)
     {
-        if (m_matcher.m_convertChunks)
-            m_converted.resize(m_buffer.size());
+        if (m_matcher.m_convertChunks) {
+            m_converted = std::make_unique_for_overwrite<unsigned char[]>(kConvertedSize);
+            m_convertedArea = alignedBlock(m_converted.get()) + bytescan::kBlockSize;
+        }
     }
 
     int run(const std::atomic<int>* abortFlag)
     {
-        std::int64_t dataEnd = m_skipHoles ? 0 : std::numeric_limits<std::int64_t>::max();
+        std::int64_t dataEnd = m_skipHoles ? 0 : kNoEnd;
         bool complete = false;
         while (!aborted(abortFlag)) {
             if (m_offset >= dataEnd && !nextDataRegion(dataEnd)) {
@@ -132,7 +123,7 @@ private:
         if (data < 0) {
             if (errno == ENXIO)
                 return false;
-            dataEnd = std::numeric_limits<std::int64_t>::max();
+            dataEnd = kNoEnd;
             return true;
         }
         constexpr auto chunk = static_cast<std::int64_t>(TextMatcher::kChunkSize);
@@ -142,36 +133,92 @@ private:
             m_skipNext = false;  // the byte a CR took was a NUL of the hole
         }
         const off_t hole = ::lseek(m_fd, data, SEEK_HOLE);
-        dataEnd = hole < 0 ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(hole);
+        dataEnd = hole < 0 ? kNoEnd : static_cast<std::int64_t>(hole);
         return true;
     }
 
     // The chunk at m_offset, and its converted copy where the scan needs one.
-    // Native lower-casing settles each byte as lower-casing the whole file
-    // would, so the chunk is lower-cased together with the bytes of the
-    // sequences that cross its edges: a letter split by a chunk edge is
-    // lower-cased like any other.
+    // One read brings the chunk together with the raw bytes that hits and
+    // windows near its edges take from before and after it, so those come
+    // from memory. Native lower-casing settles each byte as lower-casing the
+    // whole file would, so the chunk is lower-cased together with the bytes
+    // of the sequences that cross its edges: a letter split by a chunk edge
+    // is lower-cased like any other.
     ReadResult readChunk()
     {
-        const bool edges = m_lowerNative && m_matcher.m_convertChunks;
-        const std::size_t before = edges ? static_cast<std::size_t>(std::min<std::int64_t>(m_offset, kSequenceTail)) : 0;
-        const std::size_t after = edges ? kSequenceTail : 0;
-        const ssize_t got = readAt(m_fd, m_buffer.data(), before + TextMatcher::kChunkSize + after,
-                                   m_offset - static_cast<std::int64_t>(before));
+        if (m_fileEnd != kNoEnd && m_offset >= m_fileEnd)
+            return ReadResult::End;  // the read that would say so was done already
+        const std::size_t back = static_cast<std::size_t>(
+            std::min<std::int64_t>(m_offset, static_cast<std::int64_t>(TextMatcher::kContextBefore)));
+        const std::size_t wanted = back + TextMatcher::kChunkSize + kLookahead;
+        const std::int64_t start = m_offset - static_cast<std::int64_t>(back);
+        unsigned char* const into = m_chunkArea - back;
+        const ssize_t got = readAt(m_fd, into, wanted, start);
         if (got < 0)
             return ReadResult::Failed;
         const auto total = static_cast<std::size_t>(got);
-        if (total <= before)
+        if (total <= back)
             return ReadResult::End;
-        m_got = std::min(total - before, TextMatcher::kChunkSize);
-        m_raw = m_buffer.data() + before;
+        // Block scans look a little past the last byte.
+        std::fill_n(into + total, kSlack, 0);
+        m_read = into;
+        m_bufferStart = start;
+        m_bufferLength = total;
+        if (total < wanted)
+            findEnd(start + static_cast<std::int64_t>(total));
+        m_got = std::min(total - back, TextMatcher::kChunkSize);
+        m_raw = m_chunkArea;
         m_scan = m_raw;
         if (m_matcher.m_convertChunks) {
-            std::copy(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(total), m_converted.begin());
-            m_matcher.convert(m_converted.data(), total);
-            m_scan = m_converted.data() + before;
+            const bool edges = m_lowerNative;
+            const std::size_t before = edges ? std::min(back, kSequenceTail) : 0;
+            const std::size_t after = edges ? kSequenceTail : 0;
+            const std::size_t length = std::min(total - (back - before), before + TextMatcher::kChunkSize + after);
+            unsigned char* const converted = m_convertedArea - before;
+            std::copy_n(m_raw - before, length, converted);
+            std::fill_n(converted + length, kSlack, 0);
+            m_matcher.convert(converted, length);
+            m_scan = m_convertedArea;
         }
         return ReadResult::Read;
+    }
+
+    // After a short read: whether the file ends where it stopped, as the
+    // next read would say. Only then do windows near the end come from
+    // memory. A read that stops at the file's size has found its end
+    // (unless the file grows meanwhile); files in /proc say they are empty.
+    void findEnd(std::int64_t at)
+    {
+        unsigned char probe = 0;
+        if (at == m_size || readAt(m_fd, &probe, 1, at) == 0)
+            m_fileEnd = at;
+    }
+
+    // The file's bytes at [start, start + length) that the last read holds,
+    // when it holds all of them that a read there would give; else null.
+    const unsigned char* bytesInMemory(std::int64_t start, std::size_t length, std::size_t& available) const
+    {
+        const std::int64_t end = m_bufferStart + static_cast<std::int64_t>(m_bufferLength);
+        if (start < m_bufferStart || start > end)
+            return nullptr;
+        const auto held = static_cast<std::size_t>(end - start);
+        if (held < length && end != m_fileEnd)
+            return nullptr;
+        available = std::min(held, length);
+        return m_read + (start - m_bufferStart);
+    }
+
+    // Raw bytes of the file: from memory where the last read holds them,
+    // else read. The count got, 0 when the read fails.
+    std::size_t fileBytes(std::int64_t start, std::size_t length, unsigned char* into) const
+    {
+        std::size_t available = 0;
+        if (const unsigned char* held = bytesInMemory(start, length, available)) {
+            std::memcpy(into, held, available);
+            return available;
+        }
+        const ssize_t got = readAt(m_fd, into, length, start);
+        return got < 0 ? 0 : static_cast<std::size_t>(got);
     }
 
     void scanChunk()
@@ -309,8 +356,15 @@ private:
         const auto* text = reinterpret_cast<const unsigned char*>(m_matcher.m_text.data());
         const std::size_t prefix = m_matcher.m_literalPrefix;
         const unsigned char* bytes = m_scan + pos;
-        if (m_matcher.m_convertChunks || m_matcher.m_conversion == TextMatcher::Conversion::None)
-            return std::memcmp(bytes + 1, text + 1, prefix - 1) == 0;
+        if (m_matcher.m_convertChunks || m_matcher.m_conversion == TextMatcher::Conversion::None) {
+            // Eight bytes at once settle nearly every candidate.
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + 1, sizeof word);
+            if ((word & m_matcher.m_prefixMask) != m_matcher.m_prefixWord)
+                return false;
+            return prefix <= 1 + sizeof word || std::memcmp(bytes + 1 + sizeof word, text + 1 + sizeof word,
+                                                            prefix - 1 - sizeof word) == 0;
+        }
         if (m_matcher.m_conversion == TextMatcher::Conversion::Table) {
             for (std::size_t i = 1; i < prefix; ++i) {
                 if (m_matcher.m_table[bytes[i]] != text[i])
@@ -369,8 +423,8 @@ private:
         const std::size_t before = m_lowerNative ? static_cast<std::size_t>(std::min<std::int64_t>(offset, kSequenceTail)) : 0;
         const std::size_t after = m_lowerNative ? kSequenceTail : 0;
         unsigned char bytes[kSequenceTail + TextMatcher::kWindowSize + kSequenceTail];
-        ssize_t got = readAt(m_fd, bytes, before + TextMatcher::kWindowSize + after, offset - static_cast<std::int64_t>(before));
-        const std::size_t total = got < 0 ? 0 : static_cast<std::size_t>(got);
+        const std::size_t total =
+            fileBytes(offset - static_cast<std::int64_t>(before), before + TextMatcher::kWindowSize + after, bytes);
         if (total <= before)
             return 0;
         m_matcher.convert(bytes, total);
@@ -389,15 +443,12 @@ private:
         const auto back = static_cast<std::size_t>(offset - start);
         const std::size_t wanted = back + windowLength;
         unsigned char buffer[TextMatcher::kContextBefore + TextMatcher::kWindowSize];
-        const unsigned char* context = buffer;
         std::size_t length = 0;
-        if (start >= m_offset && start - m_offset + static_cast<std::int64_t>(wanted) <= static_cast<std::int64_t>(m_got)) {
-            // The raw chunk already holds these bytes.
-            context = m_raw + (start - m_offset);
-            length = wanted;
-        } else {
+        const unsigned char* context = bytesInMemory(start, wanted, length);
+        if (context == nullptr) {
             const ssize_t got = readAt(m_fd, buffer, wanted, start);
             length = got < 0 ? 0 : static_cast<std::size_t>(got);
+            context = buffer;
         }
         std::size_t lineStart = 0;
         for (std::size_t i = length; i > 0; --i) {
@@ -412,13 +463,41 @@ private:
         m_found = true;
     }
 
+    static constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
+    // Bytes read after a chunk: every window that starts in it, with the
+    // bytes that settle its last letter.
+    static constexpr std::size_t kLookahead = TextMatcher::kWindowSize + kSequenceTail;
+    static constexpr std::size_t kSlack = bytescan::kBlockSize + 1;
+    // Chunks start on a block boundary, after room for the bytes read
+    // before them: loads of a block then never straddle cache lines.
+    static constexpr std::size_t kFront = 256;
+    static_assert(kFront >= TextMatcher::kContextBefore && kFront % bytescan::kBlockSize == 0);
+    static constexpr std::size_t kBufferSize =
+        bytescan::kBlockSize + kFront + TextMatcher::kChunkSize + kLookahead + kSlack;
+    static constexpr std::size_t kConvertedSize =
+        2 * bytescan::kBlockSize + TextMatcher::kChunkSize + kSequenceTail + kSlack;
+
+    static unsigned char* alignedBlock(unsigned char* memory)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(memory);
+        const std::uintptr_t block = bytescan::kBlockSize;
+        return memory + ((block - address % block) % block);
+    }
+
     const TextMatcher& m_matcher;
     FoundFile& m_file;
     int m_fd;
+    std::int64_t m_size;
     bool m_skipHoles;
     bool m_lowerNative;
-    std::vector<unsigned char> m_buffer;
-    std::vector<unsigned char> m_converted;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    unsigned char* m_chunkArea;  // where in m_buffer each chunk is read to
+    std::unique_ptr<unsigned char[]> m_converted;
+    unsigned char* m_convertedArea = nullptr;
+    const unsigned char* m_read = nullptr;  // the last read's first byte
+    std::int64_t m_bufferStart = 0;  // file offset of m_read[0]
+    std::size_t m_bufferLength = 0;
+    std::int64_t m_fileEnd = kNoEnd;  // where a read found the end
     const unsigned char* m_raw = nullptr;   // the chunk's bytes as read
     const unsigned char* m_scan = nullptr;  // the chunk's bytes as the scan sees them
     std::size_t m_got = 0;
@@ -475,6 +554,11 @@ TextMatcher::TextMatcher(std::string text, bool wildcards, bool caseSensitive, b
         m_literalPrefix = 1;
     else
         m_literalPrefix = std::min(m_text.find_first_of("*?", 1), m_text.size());
+    if (m_literalPrefix > 1) {
+        const std::size_t wordBytes = std::min(m_literalPrefix - 1, sizeof m_prefixWord);
+        std::memcpy(&m_prefixWord, m_text.data() + 1, wordBytes);
+        m_prefixMask = wordBytes == sizeof m_prefixMask ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * wordBytes)) - 1;
+    }
 
     std::vector<unsigned char> raw;
     if (canMatch && !m_convertChunks) {
@@ -568,21 +652,30 @@ int TextMatcher::searchFile(FoundFile& file, const std::atomic<int>* abortFlag) 
         return 1;
 
     // Links to files count as files, so no O_NOFOLLOW. O_NONBLOCK keeps a
-    // FIFO that took the file's place meanwhile from blocking the open; it is
-    // then refused as unreadable.
+    // FIFO from blocking the open; it is then refused as unreadable.
     const FileDescriptor fd(::open(file.fullPath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         file.addReadErrorHit();
         return 1;
     }
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-
     // Only a file with fewer blocks than its size has holes; asking the file
     // system for data regions of any other file gains nothing, and files of
     // size 0 with content (in /proc) would seem empty.
     const bool sparse = static_cast<std::int64_t>(status.st_blocks) * 512 < static_cast<std::int64_t>(status.st_size);
-    FileScan scan(*this, file, fd.get(), m_skipHoles && sparse);
+    return searchOpenedFile(file, fd.get(), static_cast<std::int64_t>(status.st_size), sparse, abortFlag);
+}
+
+int TextMatcher::searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
+                                  const std::atomic<int>* abortFlag) const
+{
+    if (m_text.empty())
+        return 1;
+    if (fd < 0) {
+        file.addReadErrorHit();
+        return 1;
+    }
+    FileScan scan(*this, file, fd, size, sparse);
     return scan.run(abortFlag);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quorliner {
@@ -33,6 +34,11 @@ public:
     TextMatcher(std::string text, bool wildcards, bool caseSensitive, bool oemText);
 
     int searchFile(FoundFile& file, const std::atomic<int>* abortFlag) const;
+    // The same search of a regular file that the caller has opened for
+    // reading (-1: it could not be) and closes, with its size and whether it
+    // has holes as the caller found them.
+    int searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
+                         const std::atomic<int>* abortFlag) const;
 
     static constexpr std::size_t kChunkSize = 0x8000;
     static constexpr std::size_t kWindowSize = 256;
@@ -68,6 +74,10 @@ private:
     // Positions 1 … m_literalPrefix-1 of the text are plain bytes, checked
     // before a candidate window is built.
     std::size_t m_literalPrefix = 0;
+    // Positions 1 … 8 of that prefix as one word (in memory order), and the
+    // mask of the bytes of the word that the prefix covers.
+    std::uint64_t m_prefixWord = 0;
+    std::uint64_t m_prefixMask = 0;
     bool m_skipHoles = true;
 };
 

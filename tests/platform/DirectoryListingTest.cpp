@@ -121,6 +121,78 @@ TEST_F(ListingFixture, ReportsKindsSizesAndTimes)
     }
 }
 
+TEST_F(ListingFixture, KindsOnlyListingAgreesWithTheFullOneAndIsCompletedOnDemand)
+{
+    std::vector<DirEntry> full;
+    ASSERT_TRUE(listDirectory(m_dir.path(), full));
+    OpenDirectory opened(m_dir.path());
+    std::vector<DirEntry> kinds;
+    ASSERT_TRUE(opened.list(kinds, ListingDetail::Kinds));
+    ASSERT_EQ(namesOf(kinds), namesOf(full));
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        DirEntry& entry = kinds[i];
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.isDirectory, full[i].isDirectory);
+        EXPECT_EQ(entry.isOtherDevice, full[i].isOtherDevice);
+        EXPECT_EQ(entry.size, 0u);
+        EXPECT_EQ(entry.lastWrite, 0);
+        if (entry.isDirectory)
+            continue;
+        ASSERT_TRUE(opened.completeDetails(entry));
+        EXPECT_EQ(entry.size, full[i].size);
+        EXPECT_EQ(entry.lastWrite, full[i].lastWrite);
+        EXPECT_EQ(entry.lastAccess, full[i].lastAccess);
+        EXPECT_EQ(entry.creation, full[i].creation);
+    }
+
+    DirEntry gone;
+    gone.name = "missing";
+    EXPECT_FALSE(opened.completeDetails(gone));
+    EXPECT_EQ(opened.openFile("missing"), -1);
+}
+
+TEST_F(ListingFixture, OpenedFilesGiveTheListedDetails)
+{
+    OpenDirectory opened(m_dir.path());
+    const int fd = opened.openFile("link-to-file");
+    ASSERT_GE(fd, 0);
+    DirEntry entry;
+    OpenedFileStatus status;
+    EXPECT_TRUE(openedFileDetails(fd, entry, status));
+    close(fd);
+    EXPECT_EQ(entry.size, 10u);
+    EXPECT_EQ(entry.lastWrite, 1'100'000'000);
+    EXPECT_EQ(entry.lastAccess, 1'000'000'000);
+    EXPECT_EQ(status.size, 10u);
+    EXPECT_FALSE(status.sparse);
+
+    // A FIFO in a file's place opens without blocking and is no file; nor
+    // is a directory.
+    for (const char* name : {"fifo", "Sub"}) {
+        const int other = opened.openFile(name);
+        ASSERT_GE(other, 0) << name;
+        EXPECT_FALSE(openedFileDetails(other, entry, status)) << name;
+        close(other);
+    }
+}
+
+TEST(DirectoryListing, SparseFilesAreToldApart)
+{
+    TemporaryDirectory dir;
+    const int fd = open((dir / "holes").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sized = ftruncate(fd, off_t{1} << 30) == 0;
+    DirEntry entry;
+    OpenedFileStatus status;
+    const bool known = openedFileDetails(fd, entry, status);
+    close(fd);
+    if (!sized)
+        GTEST_SKIP() << "the file system cannot hold a file this size";
+    ASSERT_TRUE(known);
+    EXPECT_TRUE(status.sparse);
+    EXPECT_EQ(status.size, std::uint64_t{1} << 30);
+}
+
 TEST_F(ListingFixture, UnreadableDirectoryIsListedButCannotBeOpened)
 {
     if (geteuid() == 0)
@@ -140,6 +212,9 @@ TEST(DirectoryListing, FailsOnWhatIsNoDirectory)
         EXPECT_FALSE(listDirectory(path, entries)) << path;
         EXPECT_TRUE(entries.empty()) << path;
         EXPECT_FALSE(canListDirectory(path)) << path;
+        OpenDirectory opened(path);
+        EXPECT_FALSE(opened.isOpen()) << path;
+        EXPECT_FALSE(opened.list(entries, ListingDetail::Kinds)) << path;
     }
     EXPECT_TRUE(canListDirectory(dir.path()));
 
@@ -171,12 +246,18 @@ TEST(DirectoryListing, MountPointsAreOnAnotherDevice)
     struct stat proc {};
     if (stat("/", &root) != 0 || stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev)
         GTEST_SKIP() << "no separate /proc here";
-    std::vector<DirEntry> entries;
-    ASSERT_TRUE(listDirectory("/", entries));
-    const DirEntry* entry = find(entries, "proc");
-    ASSERT_NE(entry, nullptr);
-    EXPECT_TRUE(entry->isDirectory);
-    EXPECT_TRUE(entry->isOtherDevice);
+    for (const ListingDetail detail : {ListingDetail::Full, ListingDetail::Kinds}) {
+        OpenDirectory opened("/");
+        std::vector<DirEntry> entries;
+        ASSERT_TRUE(opened.list(entries, detail));
+        const DirEntry* entry = find(entries, "proc");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->isDirectory);
+        EXPECT_TRUE(entry->isOtherDevice);
+        const DirEntry* etc = find(entries, "etc");
+        ASSERT_NE(etc, nullptr);
+        EXPECT_FALSE(etc->isOtherDevice);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,29 @@ TEST_F(DirectoryWalk, FilesBeforeSubdirectoriesDepthFirst)
     EXPECT_EQ(main.hitCount(), 1);
 }
 
+TEST_F(DirectoryWalk, DatesAndSizeAreThoseOfTheFileBeforeItIsRead)
+{
+    const std::string path = m_dir.write("old.txt", "needle\n");
+    // An access time before the last write is renewed by a read (relatime):
+    // the record keeps the one the file had when the walk came to it.
+    const timespec times[2] = {{1'000'000'000, 0}, {1'100'000'000, 0}};
+    const auto walkOldFile = [&](const std::string& text) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        walk("*.txt", text);
+    };
+    walkOldFile("needle");
+    walkOldFile("");  // nothing read
+    const std::vector<const FoundFile*> files = m_sink.files();
+    ASSERT_EQ(files.size(), 2u);
+    for (const FoundFile* file : files) {
+        SCOPED_TRACE(file->fullPath());
+        EXPECT_EQ(file->size(), 7);
+        EXPECT_EQ(file->lastAccessTime(), 1'000'000'000);
+        EXPECT_EQ(file->lastWriteTime(), 1'100'000'000);
+        EXPECT_TRUE(file->hasDates());
+    }
+}
+
 TEST_F(DirectoryWalk, WithoutSubdirectoriesOnlyTheStartDirectory)
 {
     m_dir.write("a.txt", "x");
@@ -155,6 +179,29 @@ TEST_F(DirectoryWalk, EntriesThatVanishDuringTheWalk)
     EXPECT_EQ(files[1]->fileName(), "b.txt");
     ASSERT_EQ(files[1]->hitCount(), 1);
     EXPECT_TRUE(files[1]->hit(1)->isReadError());
+}
+
+TEST_F(DirectoryWalk, FileThatVanishesIsUnreadableWithoutDatesOrLeftOutWhenNothingIsRead)
+{
+    m_dir.write("a.txt", "x");
+    m_dir.write("b.txt", "x");
+    m_sink.onEvent = [&](const SinkEvent& event) {
+        if (event.kind == SinkEvent::File && event.text == root() + "a.txt")
+            ::unlink(m_dir.file("b.txt").c_str());
+    };
+    walk("*", "x");
+    std::vector<const FoundFile*> files = m_sink.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0]->hasDates());
+    ASSERT_EQ(files[1]->hitCount(), 1);
+    EXPECT_TRUE(files[1]->hit(1)->isReadError());
+    EXPECT_FALSE(files[1]->hasDates());  // nothing is left to tell them
+
+    m_dir.write("b.txt", "x");
+    walk("*", "");
+    files = m_sink.files();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[2]->fileName(), "a.txt");
 }
 
 TEST_F(DirectoryWalk, AbortStopsAtTheNextEntryAndEntersNoSubdirectory)
