@@ -3,13 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,6 +12,7 @@
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -54,27 +49,6 @@ std::string sourceLikeText(std::size_t size, std::uint32_t seed)
     return text;
 }
 
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0)
-            break;
-        done += static_cast<std::size_t>(put);
-    }
-    ::close(fd);
-}
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    ::remove(path);
-    return 0;
-}
-
 // The generated files, made once per run and removed at exit.
 class Corpus {
 public:
@@ -91,35 +65,23 @@ public:
 private:
     Corpus()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorliner-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            return;
-        m_root = pattern;
-        m_bigFile = m_root + "/big.c";
-        writeFile(m_bigFile, sourceLikeText(kFileSize, 1));
+        m_bigFile = m_root.write("big.c", sourceLikeText(kFileSize, 1));
 
-        m_tree = m_root + "/tree";
-        ::mkdir(m_tree.c_str(), 0755);
+        m_tree = m_root.makeDirectory("tree");
         for (int d = 0; d < 40; ++d) {
-            const std::string directory = m_tree + "/dir" + std::to_string(d);
-            ::mkdir(directory.c_str(), 0755);
+            const std::string directory = "tree/dir" + std::to_string(d);
+            m_root.makeDirectory(directory);
             for (int f = 0; f < 50; ++f) {
                 const std::string text = sourceLikeText(4000 + 97 * static_cast<std::size_t>(f), 100u * d + f);
                 const char* suffix = f % 3 == 0 ? ".h" : f % 3 == 1 ? ".c" : ".txt";
-                writeFile(directory + "/file" + std::to_string(f) + suffix, text);
+                m_root.write(directory + "/file" + std::to_string(f) + suffix, text);
                 if (f % 3 != 2)
                     m_treeBytes += static_cast<std::int64_t>(text.size());
             }
         }
     }
 
-    ~Corpus()
-    {
-        if (!m_root.empty())
-            ::nftw(m_root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-
-    std::string m_root;
+    quorliner::testing::TempDir m_root;
     std::string m_bigFile;
     std::string m_tree;
     std::int64_t m_treeBytes = 0;

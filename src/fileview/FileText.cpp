@@ -1,6 +1,7 @@
 #include "fileview/FileText.h"
 
 #include "fileview/CommentScan.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,21 +14,7 @@ namespace quorliner {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using platform::FileDescriptor;
 
 // Reads up to `count` bytes, fewer only at the end of the file; -1 on a
 // read error.

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -39,34 +41,6 @@ constexpr ErrnoKind kErrnoKinds[] = {
     {EAGAIN, FileError::LockViolation},       // a mandatory or lease lock
     {ENOLCK, FileError::LockViolation},
     {EDEADLK, FileError::LockViolation},
-};
-
-// Owns a file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-    // Closes now and says whether the close failed: on some file systems
-    // (NFS) a failed write is only reported here.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
 };
 
 FileError lastError()

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "platform/DirectoryListing.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
-#include "search/FileDescriptor.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
 
 namespace quorliner {
 namespace {
+
+using platform::FileDescriptor;
 
 bool aborted(const std::atomic<int>* abortFlag)
 {

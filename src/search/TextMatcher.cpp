@@ -14,14 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "platform/TextCoding.h"
 #include "search/ByteScan.h"
-#include "search/FileDescriptor.h"
 #include "search/FoundFile.h"
 #include "search/WildcardMatch.h"
 
 namespace quorliner {
 namespace {
+
+using platform::FileDescriptor;
 
 constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;

@@ -19,7 +19,7 @@ namespace {
 // every test; nothing of the real home directory is touched.
 class AppStartTest : public ::testing::Test {
 protected:
-    AppStartTest() { writeBytes(programDir.file("hilight.txt"), ""); }
+    AppStartTest() { writeFile(programDir.file("hilight.txt"), ""); }
 
     std::vector<std::string> messages() const
     {
@@ -68,7 +68,7 @@ TEST_F(AppStartTest, FirstStartAsksForTheLanguageWithEnglishPreselected)
     EXPECT_TRUE(messages().empty());
 
     closeProgram(app);
-    EXPECT_NE(readBytes(programDir.file("Quorlin.cfg")).find("\r\nLanguage=0\r\n"), std::string::npos);
+    EXPECT_NE(readFile(programDir.file("Quorlin.cfg")).find("\r\nLanguage=0\r\n"), std::string::npos);
 }
 
 TEST_F(AppStartTest, LanguageChoiceClosedWithoutOkKeepsEnglish)
@@ -87,7 +87,7 @@ TEST_F(AppStartTest, LanguageChoiceClosedWithoutOkKeepsEnglish)
 
 TEST_F(AppStartTest, StoredLanguageSkipsTheChoice)
 {
-    writeBytes(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
+    writeFile(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
     bool asked = false;
     const ModalWatch answer = whenModal<CDlgSelLanguage>([&](CDlgSelLanguage& choice) {
         asked = true;
@@ -117,7 +117,7 @@ TEST_F(AppStartTest, OnlyAnUnchosenLanguageAsksAndOtherStoredValuesAreBroughtInt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        writeBytes(workDir.file("Quorlin.cfg"), std::string("QVCONFIG\r\nLanguage=") + c.stored + "\r\n");
+        writeFile(workDir.file("Quorlin.cfg"), std::string("QVCONFIG\r\nLanguage=") + c.stored + "\r\n");
         bool asked = false;
         const ModalWatch answer = whenModal<CDlgSelLanguage>([&](CDlgSelLanguage& choice) {
             asked = true;
@@ -135,7 +135,7 @@ TEST_F(AppStartTest, OnlyAnUnchosenLanguageAsksAndOtherStoredValuesAreBroughtInt
 
 TEST_F(AppStartTest, NetworkInstallationStartedFromItsProgramDirectoryEndsAndWritesNothing)
 {
-    writeBytes(programDir.file("network.cfg"), "network.cfg\r\npreferredLanguage=1\r\n");
+    writeFile(programDir.file("network.cfg"), "network.cfg\r\npreferredLanguage=1\r\n");
     CurrentDirectoryGuard inProgramDir(programDir.path());
     {
         CQvApp app(programDir.directory());
@@ -149,9 +149,9 @@ TEST_F(AppStartTest, NetworkInstallationStartedFromItsProgramDirectoryEndsAndWri
 TEST_F(AppStartTest, NetworkClientTakesTheInstallationsLanguageAndKeepsItsOwnSettings)
 {
     // A program directory with a blank in its name.
-    const std::string installed = makeDirectory(programDir, "Quorliner Prog") + "/";
-    writeBytes(installed + "hilight.txt", "");
-    writeBytes(installed + "network.cfg", "network.cfg\r\npreferredLanguage=0\r\n");
+    const std::string installed = programDir.makeDirectory("Quorliner Prog") + "/";
+    writeFile(installed + "hilight.txt", "");
+    writeFile(installed + "network.cfg", "network.cfg\r\npreferredLanguage=0\r\n");
     CQvApp app(installed);
     ASSERT_EQ(app.InitInstance(), 1);
     EXPECT_TRUE(app.config().networkInstallation());
@@ -164,8 +164,8 @@ TEST_F(AppStartTest, NetworkClientTakesTheInstallationsLanguageAndKeepsItsOwnSet
 
 TEST_F(AppStartTest, HelpButtonAndF1OpenTheHelpFileOfTheLanguage)
 {
-    writeBytes(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
-    writeBytes(programDir.file("english.hlp"),
+    writeFile(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
+    writeFile(programDir.file("english.hlp"),
                "<html><body><h1>Contents</h1><h2 id=\"topic-105\">Filenamepattern</h2></body></html>");
     CQvApp app(programDir.directory());
     ASSERT_EQ(app.InitInstance(), 1);
@@ -191,7 +191,7 @@ TEST_F(AppStartTest, HelpButtonAndF1OpenTheHelpFileOfTheLanguage)
 
 TEST_F(AppStartTest, SettingsFileProblemsAreShownAsMessageBoxes)
 {
-    writeBytes(workDir.file("Quorlin.cfg"), "NOCONFIG\r\nLanguage=1\r\n");
+    writeFile(workDir.file("Quorlin.cfg"), "NOCONFIG\r\nLanguage=1\r\n");
     const ModalWatch answer = whenModal<CDlgSelLanguage>([](CDlgSelLanguage& choice) { choice.executeCommand(kIdOk); });
     CQvApp app(programDir.directory());
     ASSERT_EQ(app.InitInstance(), 1);

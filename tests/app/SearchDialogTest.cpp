@@ -261,7 +261,7 @@ TEST_F(SearchDialogTest, LongPathListsAreSearchedWhole)
     std::string relative;
     for (int level = 0; level < 6; ++level)
         relative += std::string(40, static_cast<char>('a' + level)) + "/";
-    const std::string deep = makeDirectory(searched, relative.substr(0, relative.size() - 1));
+    const std::string deep = searched.makeDirectory(relative.substr(0, relative.size() - 1));
     const std::string list = searched.path() + "," + deep;
     ASSERT_GT(list.size(), 255u);
     open();
@@ -354,7 +354,7 @@ TEST_F(SearchDialogTest, ClicksAndSpaceChangeTheBoxesAndRadiosOnce)
 
 TEST_F(SearchDialogTest, TypedTextsAreSearchedAsTypedAndNeverCompletedFromTheHistory)
 {
-    const std::string deeper = makeDirectory(searched, "deeper");
+    const std::string deeper = searched.makeDirectory("deeper");
     fixture.config->appendHistory(HistoryFileNames, "*.txt.bak");
     fixture.config->appendHistory(HistorySearchTexts, "needles");
     fixture.config->appendHistory(HistoryDirectories, deeper);
@@ -503,7 +503,7 @@ TEST_F(SearchDialogTest, OptionsRunOnceAtATimeAndApplyToEveryWindowAfterOk)
 
 TEST_F(SearchDialogTest, BrowseReplacesThePathBoxOnlyWhenThePickerEndsWithOk)
 {
-    makeDirectory(searched, "alpha");
+    searched.makeDirectory("alpha");
     CurrentDirectoryGuard inside(searched.path());
     roots = {{searched.directory(), platform::DriveType::Fixed}};
     open();

@@ -343,7 +343,10 @@ TEST(CliSearchTest, ReportIsTheReportWritersOutput)
         const std::string report = readFile(out.file("cli.fnd"));
         EXPECT_EQ(report, readFile(expected.fileName));
         EXPECT_TRUE(report.starts_with(choice.withHeader ? "Quorliner results\r\n" : "")) << report;
-        EXPECT_NE(report.find("a.c"), std::string::npos) << report;
+        // Equal to the writer's report of what the engine found, and that
+        // was something (full paths may be cut to their column, so the
+        // report's text is not searched for names).
+        EXPECT_FALSE(rows.empty());
     }
 }
 

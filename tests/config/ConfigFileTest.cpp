@@ -15,9 +15,9 @@ namespace {
 using testing::ConfigFixture;
 using testing::CurrentDirectoryGuard;
 using testing::kDesktop;
-using testing::readBytes;
+using testing::readFile;
 using testing::TempDir;
-using testing::writeBytes;
+using testing::writeFile;
 
 using namespace std::string_literals;
 
@@ -35,7 +35,7 @@ std::string crlf(std::initializer_list<std::string_view> lines)
 
 std::string goldenDefault()
 {
-    return readBytes(std::string(QUORLINER_SOURCE_DIR) + "/tests/config/golden/default.cfg");
+    return readFile(std::string(QUORLINER_SOURCE_DIR) + "/tests/config/golden/default.cfg");
 }
 
 std::vector<std::string> historyOf(const CQvConfig& config, int list)
@@ -86,7 +86,7 @@ TEST(ConfigFileWriter, DefaultSettingsMatchTheGoldenFile)
     ConfigFixture fixture;
     fixture.config->writeConfiguration();
     EXPECT_TRUE(fixture.reporter.messages.empty());
-    EXPECT_EQ(readBytes(fixture.programDir.file("Quorlin.cfg")), goldenDefault());
+    EXPECT_EQ(readFile(fixture.programDir.file("Quorlin.cfg")), goldenDefault());
     EXPECT_EQ(ConfigFile::format(*fixture.config), goldenDefault());
 }
 
@@ -340,8 +340,8 @@ TEST_F(ConfigFileLocations, NoFileAnywhereKeepsTheDefaultsSilently)
 
 TEST_F(ConfigFileLocations, CurrentDirectoryFileComesFirst)
 {
-    writeBytes(programFile(), crlf({"QVCONFIG", "Priority=1"}));
-    writeBytes(workFile(), crlf({"QVCONFIG", "Priority=3"}));
+    writeFile(programFile(), crlf({"QVCONFIG", "Priority=1"}));
+    writeFile(workFile(), crlf({"QVCONFIG", "Priority=3"}));
     EXPECT_EQ(readIn(workDir)->priority(), 3);
     EXPECT_EQ(readIn(otherDir)->priority(), 1);
 }
@@ -385,17 +385,17 @@ TEST_F(ConfigFileLocations, NetworkInstallationWritesIntoTheClientDirectory)
 
 TEST_F(ConfigFileLocations, NetworkLanguageOnlyForAClientWithoutItsOwnFile)
 {
-    writeBytes(fixture.programDir.file("network.cfg"), crlf({"network.cfg", "preferredLanguage=1"}));
+    writeFile(fixture.programDir.file("network.cfg"), crlf({"network.cfg", "preferredLanguage=1"}));
     EXPECT_EQ(readIn(workDir, true)->language(), 1);
     EXPECT_EQ(readIn(workDir, false)->language(), -1);
 
     // The program directory's settings are no client file of its own.
-    writeBytes(programFile(), crlf({"QVCONFIG", "Language=0", "Priority=3"}));
+    writeFile(programFile(), crlf({"QVCONFIG", "Language=0", "Priority=3"}));
     const auto shared = readIn(workDir, true);
     EXPECT_EQ(shared->language(), 1);
     EXPECT_EQ(shared->priority(), 3);
 
-    writeBytes(workFile(), crlf({"QVCONFIG", "Language=0"}));
+    writeFile(workFile(), crlf({"QVCONFIG", "Language=0"}));
     EXPECT_EQ(readIn(workDir, true)->language(), 0);
     EXPECT_TRUE(fixture.reporter.messages.empty());
 }
@@ -404,7 +404,7 @@ TEST_F(ConfigFileLocations, UnreadableFileIsReported)
 {
     if (testing::runningAsRoot())
         GTEST_SKIP() << "file permissions do not stop root";
-    writeBytes(workFile(), crlf({"QVCONFIG", "Priority=3"}));
+    writeFile(workFile(), crlf({"QVCONFIG", "Priority=3"}));
     ::chmod(workFile().c_str(), 0);
     const auto config = readIn(workDir);
     EXPECT_EQ(fixture.reporter.messages, std::vector<std::string>{"Couldn't open Quorlin.cfg!"});
@@ -420,12 +420,12 @@ protected:
 
     void SetUp() override
     {
-        writeBytes(fixture.programDir.file("Quorlin.cfg"), oldContents);
+        writeFile(fixture.programDir.file("Quorlin.cfg"), oldContents);
     }
 
     void expectOldFileAlone() const
     {
-        EXPECT_EQ(readBytes(fixture.programDir.file("Quorlin.cfg")), oldContents);
+        EXPECT_EQ(readFile(fixture.programDir.file("Quorlin.cfg")), oldContents);
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(fixture.programDir.path()))
             names.push_back(entry.path().filename().string());
@@ -466,8 +466,8 @@ TEST_F(ConfigFileWriteFailure, DiskFullHalfWayKeepsTheOldFile)
 TEST(ConfigFileWriteErrors, PathThroughAFileIsAnInvalidPath)
 {
     TempDir dir;
-    writeBytes(dir.file("plain"), "");
-    writeBytes(dir.file("hilight.txt"), "");
+    writeFile(dir.file("plain"), "");
+    writeFile(dir.file("hilight.txt"), "");
     testing::RecordingReporter reporter;
     CQvConfig config(testing::testSystemColors(), dir.file("plain") + "/", reporter);
     reporter.messages.clear();
@@ -479,13 +479,13 @@ TEST(ConfigFileWriteErrors, KeepsThePermissionsOfTheReplacedFile)
 {
     ConfigFixture fixture;
     const std::string path = fixture.programDir.file("Quorlin.cfg");
-    writeBytes(path, "old");
+    writeFile(path, "old");
     ::chmod(path.c_str(), 0640);
     fixture.config->writeConfiguration();
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(readBytes(path), goldenDefault());
+    EXPECT_EQ(readFile(path), goldenDefault());
 }
 
 TEST(ConfigFileWriteErrors, EveryKindHasItsMessage)

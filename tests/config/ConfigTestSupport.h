@@ -2,13 +2,12 @@
 
 #include "config/ConfigReporter.h"
 #include "config/QvConfig.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,38 +38,6 @@ inline SystemColors testSystemColors()
 
 inline const ScreenRect kDesktop{0, 0, 1024, 768};
 
-// A fresh directory for one test, removed with everything in it.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qconfig-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir()
-    {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, ignored))
-            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-        std::filesystem::remove_all(m_path, ignored);
-    }
-
-    const std::string& path() const { return m_path; }
-    // As the program directory is handed over: with a trailing separator.
-    std::string directory() const { return m_path + "/"; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
 // Runs the test inside `directory` and returns to where it was.
 class CurrentDirectoryGuard {
 public:
@@ -86,18 +53,6 @@ private:
     std::filesystem::path m_previous;
 };
 
-inline void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 inline bool runningAsRoot() { return ::geteuid() == 0; }
 
 // A configuration whose program directory is a fresh directory with an
@@ -109,7 +64,7 @@ struct ConfigFixture {
 
     ConfigFixture()
     {
-        writeBytes(programDir.file("hilight.txt"), "");
+        writeFile(programDir.file("hilight.txt"), "");
         config = std::make_unique<CQvConfig>(testSystemColors(), programDir.directory(), reporter);
     }
 

@@ -11,7 +11,7 @@ using testing::ConfigFixture;
 using testing::RecordingReporter;
 using testing::TempDir;
 using testing::testSystemColors;
-using testing::writeBytes;
+using testing::writeFile;
 
 TEST(QvConfig, StartsWithTheStateOfAFirstRun)
 {
@@ -57,7 +57,7 @@ TEST(QvConfig, SystemColourWithoutAFreeSlotTakesTheNearestStaticColour)
         colors[static_cast<std::size_t>(k)] = {static_cast<std::uint8_t>(20 + k), 7, 9};
     colors[SystemColorGrayText] = {100, 100, 100};
     TempDir programDir;
-    writeBytes(programDir.file("hilight.txt"), "");
+    writeFile(programDir.file("hilight.txt"), "");
     RecordingReporter reporter;
     const CQvConfig config(colors, programDir.directory(), reporter);
     EXPECT_EQ(config.roleSlot(RoleViewSearchHit, RoleBackground), 8);
@@ -187,7 +187,7 @@ TEST(QvConfig, DateFormatIsSharedThroughItsAtomic)
 TEST(QvConfig, LoadsHighlightDefinitionsFromTheProgramDirectory)
 {
     TempDir programDir;
-    writeBytes(programDir.file("hilight.txt"), "{\r\nmuster=*.c,*.h\r\nwoerter=int\r\n{\r\nmuster=*.py\r\n");
+    writeFile(programDir.file("hilight.txt"), "{\r\nmuster=*.c,*.h\r\nwoerter=int\r\n{\r\nmuster=*.py\r\n");
     RecordingReporter reporter;
     const CQvConfig config(testSystemColors(), programDir.directory(), reporter);
     EXPECT_TRUE(reporter.messages.empty());

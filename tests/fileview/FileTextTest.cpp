@@ -4,7 +4,7 @@
 #include "fileview/FileText.h"
 #include "fileview/LineIndex.h"
 
-#include "FileViewTempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace quorliner {
 namespace {
 
-using TempDir = testing::FileViewTempDir;
+using testing::TempDir;
 
 std::string numberedLines(int count, const std::string& lineBreak)
 {

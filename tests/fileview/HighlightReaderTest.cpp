@@ -4,6 +4,7 @@
 #include "HighlightTestSupport.h"
 
 #include "fileview/HighlightSet.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -157,25 +158,9 @@ TEST(FindHighlightSet, keepsThePatternsAsWritten)
     EXPECT_EQ(*definitions.at(1)->patterns.at(1), "*.C");
 }
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorliner-hl-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TemporaryDirectory() { std::filesystem::remove_all(m_path); }
-    std::string file(const char* name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
 TEST(LoadFile, readsAFileAndFailsOnAMissingOne)
 {
-    const TemporaryDirectory directory;
+    const testing::TempDir directory;
     test::writeFile(directory.file("hilight.txt"), "{\r\nmuster=*.c\r\n{\r\nmuster=*.p\r\n");
     HighlightDefinitions definitions;
     ASSERT_TRUE(definitions.loadFile(directory.file("hilight.txt")));

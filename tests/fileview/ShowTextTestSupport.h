@@ -5,8 +5,6 @@
 // chosen number of lines, and driving the event loop until a condition
 // holds.
 
-#include "FileViewTempDir.h"
-
 #include "config/ConfigReporter.h"
 #include "config/QvConfig.h"
 #include "fileview/ShowText.h"
@@ -14,6 +12,8 @@
 #include "framework/SystemColors.h"
 #include "language/LanguageTable.h"
 #include "search/FoundFile.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,27 +34,11 @@
 
 namespace quorliner::testing {
 
-using TempDir = FileViewTempDir;
-
 class QuietReporter final : public ConfigReporter {
 public:
     void reportMessage(const std::string& text) override { messages.push_back(text); }
     std::vector<std::string> messages;
 };
-
-// Runs the event loop until `condition` holds; false after a generous
-// limit, so a hang fails the test instead of stalling it.
-template <class Condition>
-bool waitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 inline void processEvents()
 {

@@ -1,46 +1,20 @@
 #pragma once
 
-// Shared by the report tests and the command-line tests: a temporary
-// directory, a fixed time zone for date texts, and a small result list that
-// holds every kind of row the report knows.
+// Shared by the report tests and the command-line tests: a fixed time zone
+// for date texts, and a small result list that holds every kind of row the
+// report knows.
 
 #include "search/FoundFile.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace quorliner::testing {
-
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorliner-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // Date texts are local time; the tests read them in UTC.
 class UtcZone {
@@ -69,18 +43,6 @@ private:
     bool m_hadZone = false;
     std::string m_oldZone;
 };
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 struct SampleRows {
     std::vector<std::unique_ptr<FoundFile>> owned;

@@ -8,12 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/TemporaryDirectory.h"
+#include "support/TempDir.h"
 
 namespace quorliner::platform {
 namespace {
 
-using testing::TemporaryDirectory;
+using quorliner::testing::TempDir;
 
 std::vector<std::string> namesOf(const std::vector<DirEntry>& entries)
 {
@@ -74,7 +74,7 @@ protected:
         close(fd);
     }
 
-    TemporaryDirectory m_dir;
+    TempDir m_dir;
 };
 
 TEST_F(ListingFixture, ListsFilesAndDirectoriesSortedWithoutCase)
@@ -178,7 +178,7 @@ TEST_F(ListingFixture, OpenedFilesGiveTheListedDetails)
 
 TEST(DirectoryListing, SparseFilesAreToldApart)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const int fd = open((dir / "holes").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     const bool sized = ftruncate(fd, off_t{1} << 30) == 0;
@@ -205,7 +205,7 @@ TEST_F(ListingFixture, UnreadableDirectoryIsListedButCannotBeOpened)
 
 TEST(DirectoryListing, FailsOnWhatIsNoDirectory)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string file = dir.write("file", "x");
     for (const std::string& path : {dir / "missing", file, std::string()}) {
         std::vector<DirEntry> entries{DirEntry{}};
@@ -225,7 +225,7 @@ TEST(DirectoryListing, FailsOnWhatIsNoDirectory)
 
 TEST(DirectoryListing, SizesBeyondFourGibibytes)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::uint64_t size = (std::uint64_t{5} << 30) + 3;
     const int fd = open((dir / "big").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);

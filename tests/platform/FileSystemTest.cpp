@@ -9,13 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/TemporaryDirectory.h"
+#include "support/TempDir.h"
 
 namespace quorliner::platform {
 namespace {
 
-using testing::readFile;
-using testing::TemporaryDirectory;
+using quorliner::testing::readFile;
+using quorliner::testing::TempDir;
 
 mode_t permissionsOf(const std::string& path)
 {
@@ -35,7 +35,7 @@ std::vector<std::string> namesIn(const std::string& directory)
 
 TEST(FileErrors, RealFailuresAreToldByTheirKind)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string file = dir.write("file", "x");
     const std::string full = dir / "full";
     ASSERT_EQ(mkdir(full.c_str(), 0755), 0);
@@ -70,7 +70,7 @@ TEST(FileErrors, ReadOnlyDirectoryDeniesAccess)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string source = dir.write("source", "x");
     const std::string readOnly = dir / "ro";
     ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
@@ -81,7 +81,7 @@ TEST(FileErrors, ReadOnlyDirectoryDeniesAccess)
 
 TEST(CopyFile, CopiesContentsAndPermissionBits)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     std::string contents;
     for (int i = 0; i < 200'000; ++i)
         contents.push_back(static_cast<char>(i * 7));  // more than one buffer, NULs included
@@ -104,7 +104,7 @@ TEST(CopyFile, CopiesContentsAndPermissionBits)
 
 TEST(CopyFile, FailIfExistsLeavesTheTargetAlone)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string source = dir.write("source", "new");
     const std::string target = dir.write("target", "old");
     EXPECT_NE(copyFile(source, target, true), FileError::None);
@@ -115,7 +115,7 @@ TEST(CopyFile, ReadOnlyTargetIsRefused)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string source = dir.write("source", "new");
     const std::string target = dir.write("target", "old");
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
@@ -125,7 +125,7 @@ TEST(CopyFile, ReadOnlyTargetIsRefused)
 
 TEST(CopyFile, FifoSourceIsRefusedWithoutWaiting)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
     EXPECT_EQ(copyFile(dir / "fifo", dir / "t", false), FileError::InvalidPath);
     EXPECT_FALSE(fileExists(dir / "t"));
@@ -136,7 +136,7 @@ TEST(CopyFile, FifoSourceIsRefusedWithoutWaiting)
 // kept as it was.
 TEST(CopyFile, HalfWrittenCopyIsAFailureAndLeavesNothingBehind)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string source = dir.write("source", std::string(100'000, 's'));
     dir.write("old", "old contents");
 
@@ -161,7 +161,7 @@ TEST(CopyFile, HalfWrittenCopyIsAFailureAndLeavesNothingBehind)
 
 TEST(FileSystem, CreatesAndRemovesDirectoriesAndFiles)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string sub = dir / "sub";
     EXPECT_EQ(createDirectory(sub), FileError::None);
     EXPECT_TRUE(directoryExists(sub));
@@ -174,7 +174,7 @@ TEST(FileSystem, CreatesAndRemovesDirectoriesAndFiles)
 
 TEST(FileSystem, ExistenceFollowsLinksAndTellsKinds)
 {
-    TemporaryDirectory dir;
+    TempDir dir;
     const std::string file = dir.write("file", "x");
     ASSERT_EQ(symlink("file", (dir / "link").c_str()), 0);
     ASSERT_EQ(symlink("missing", (dir / "dangling").c_str()), 0);

@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/TemporaryDirectory.h"
+#include "support/TempDir.h"
 
 namespace quorliner::platform {
 namespace {
 
-using testing::TemporaryDirectory;
+using quorliner::testing::TempDir;
 
 // Runs a test from inside a fresh directory and goes back afterwards.
 class InDirectory : public ::testing::Test {
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override { ASSERT_EQ(chdir(m_previous.c_str()), 0); }
 
-    TemporaryDirectory m_dir;
+    TempDir m_dir;
     std::string m_here;  // the directory as the system names it
     std::string m_previous;
 };

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(FileViewWiringTest, SelectingFilesLoadsThemAndADirectoryRowClearsTheView)
 {
-    TempTree tree;
+    TempDir tree;
     const std::string one = "int x;\nint needle = 1;\n";
     const std::string two = "needle\nneedle again\n";
     tree.write("src/one.c", one);
@@ -115,7 +115,7 @@ TEST_F(FileViewWiringTest, SelectingFilesLoadsThemAndADirectoryRowClearsTheView)
 
 TEST_F(FileViewWiringTest, SelectingAHitMovesTheViewAlsoWhileTheFileIsRead)
 {
-    TempTree tree;
+    TempDir tree;
     std::string text;
     for (int line = 1; line <= 300; ++line)
         text += (line == 5 || line == 150 || line == 280 ? "  a needle" : "filler") + std::string("\n");
@@ -152,7 +152,7 @@ TEST_F(FileViewWiringTest, SelectingAHitMovesTheViewAlsoWhileTheFileIsRead)
 
 TEST_F(FileViewWiringTest, MarkAllAndCopyButtonsReachTheViewAndTheClipboard)
 {
-    TempTree tree;
+    TempDir tree;
     const std::string text = "first needle\r\nsecond line\r\n";
     tree.write("a.txt", text);
     CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
@@ -176,7 +176,7 @@ TEST_F(FileViewWiringTest, MarkAllAndCopyButtonsReachTheViewAndTheClipboard)
 
 TEST_F(FileViewWiringTest, SearchesFromTheContextMenuOpenNewWindowsThroughTheSearchDialog)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("src/one.c", "int needle = my_word;\n");
     tree.write("src/other.c", "my_word\n");
     tree.write("lib/three.c", "my_word too\n");
@@ -233,7 +233,7 @@ TEST_F(FileViewWiringTest, SearchesFromTheContextMenuOpenNewWindowsThroughTheSea
 
 TEST_F(FileViewWiringTest, TheHitListColoursBlockCommentsOnceTheViewHasFoundThem)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.c", "int needle;\n");
     tree.write("b.c", "/* start\nplain words needle\nend */\n");
     // A comment background that differs from the text's, to find on the
@@ -268,7 +268,7 @@ TEST_F(FileViewWiringTest, TheHitListColoursBlockCommentsOnceTheViewHasFoundThem
 // window and its records go (the sanitizer tree catches what is left).
 TEST_F(FileViewWiringTest, ClosingAWindowWhileItsFileIsReadIsSafe)
 {
-    TempTree tree;
+    TempDir tree;
     std::string large = "a needle\n";
     for (int line = 0; line < 400000; ++line)
         large += "a long file of many lines, read in twenty steps\n";
@@ -306,7 +306,7 @@ TEST_F(FileViewWiringTest, ClosingAWindowWhileItsFileIsReadIsSafe)
 
 TEST_F(FileViewWiringTest, TheViewLetsGoOfThePlaceholderWhenTheFirstFileArrives)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "needle\n");
     CResultDialog* window = startSearch("*.txt", "needle", tree.path());
     ASSERT_NE(window, nullptr);

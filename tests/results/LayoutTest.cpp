@@ -46,7 +46,7 @@ protected:
         mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }
 
-    TempTree m_tree;
+    TempDir m_tree;
     CResultDialog* m_window = nullptr;
 };
 

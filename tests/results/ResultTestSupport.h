@@ -14,6 +14,8 @@
 #include "language/LanguageTable.h"
 #include "results/ResultDialog.h"
 #include "results/ResultIds.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -32,58 +34,11 @@
 
 namespace quorliner::testing {
 
-class TempTree {
-public:
-    TempTree()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qresults-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-    ~TempTree()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-    // Writes a file, making its directories.
-    std::string write(const std::string& relative, const std::string& contents) const
-    {
-        const std::string file = *this / relative;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        std::ofstream(file, std::ios::binary) << contents;
-        return file;
-    }
-
-private:
-    std::string m_path;
-};
-
 class SilentReporter final : public ConfigReporter {
 public:
     void reportMessage(const std::string& text) override { messages.push_back(text); }
     std::vector<std::string> messages;
 };
-
-// Runs the event loop until `condition` holds; false after a generous
-// limit, so a hang fails the test instead of stalling it.
-template <class Condition>
-bool waitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // The configuration alone, in English, for a list on its own.
 class ConfigFixture : public ::testing::Test {

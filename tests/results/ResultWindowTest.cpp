@@ -22,7 +22,7 @@ namespace {
 class ResultWindowTest : public ResultWindowFixture {
 protected:
     // Two windows of the same search over a one-file tree.
-    std::pair<CResultDialog*, CResultDialog*> twoFinishedSearches(const TempTree& tree)
+    std::pair<CResultDialog*, CResultDialog*> twoFinishedSearches(const TempDir& tree)
     {
         tree.write("a.txt", "needle\n");
         CResultDialog* first = searchToEnd("*.txt", "needle", tree.path());
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ResultWindowTest, NothingFoundKeepsThePlaceholderAndEnablesSaveAndPrint)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "nothing to see\n");
     CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
     ASSERT_NE(window, nullptr);
@@ -51,7 +51,7 @@ TEST_F(ResultWindowTest, NothingFoundKeepsThePlaceholderAndEnablesSaveAndPrint)
 
 TEST_F(ResultWindowTest, TheFirstFileIsSelectedBelowItsDirectoryRowWithItsHits)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("src/one.c", "int x;\nint needle = 1; /* needle */\n");
     tree.write("src/two.c", "needle\n");
     CResultDialog* window = searchToEnd("*.c", "needle", tree.path());
@@ -97,7 +97,7 @@ class RunningSearchTest : public ResultWindowFixture {
 protected:
     static void SetUpTestSuite()
     {
-        s_tree = std::make_unique<TempTree>();
+        s_tree = std::make_unique<TempDir>();
         for (int d = 0; d < 200; ++d)
             for (int f = 0; f < 100; ++f)
                 s_tree->write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "a needle here\n");
@@ -110,10 +110,10 @@ protected:
         config().setPriority(0);
     }
 
-    static std::unique_ptr<TempTree> s_tree;
+    static std::unique_ptr<TempDir> s_tree;
 };
 
-std::unique_ptr<TempTree> RunningSearchTest::s_tree;
+std::unique_ptr<TempDir> RunningSearchTest::s_tree;
 
 TEST_F(RunningSearchTest, EscapeFirstStopsTheSearchThenClosesTheWindow)
 {
@@ -165,7 +165,7 @@ TEST_F(RunningSearchTest, TheCloseBoxOfARunningSearchOnlyStopsIt)
 
 TEST_F(ResultWindowTest, NumberKeysAndCtrlTabSwitchBetweenWindows)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "needle\n");
     std::vector<CResultDialog*> windows;
     for (int i = 0; i < 3; ++i)
@@ -194,7 +194,7 @@ TEST_F(ResultWindowTest, NumberKeysAndCtrlTabSwitchBetweenWindows)
 
 TEST_F(ResultWindowTest, ClosingWindowTwoRenumbersWindowThree)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "needle\n");
     tree.write("b.txt", "other\n");
     CResultDialog* first = searchToEnd("*.txt", "needle", tree.path());
@@ -220,7 +220,7 @@ TEST_F(ResultWindowTest, ClosingWindowTwoRenumbersWindowThree)
 
 TEST_F(ResultWindowTest, ATenthSearchIsRefusedWhileNineWindowsAreOpen)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "x\n");
     for (int i = 0; i < 9; ++i)
         ASSERT_NE(searchToEnd("*.txt", "x", tree.path()), nullptr);
@@ -235,7 +235,7 @@ TEST_F(ResultWindowTest, ATenthSearchIsRefusedWhileNineWindowsAreOpen)
 
 TEST_F(ResultWindowTest, TheLastClosedWindowLeavesItsLayoutInTheConfiguration)
 {
-    TempTree tree;
+    TempDir tree;
     const auto [first, second] = twoFinishedSearches(tree);
     ASSERT_NE(second, nullptr);
 
@@ -265,7 +265,7 @@ TEST_F(ResultWindowTest, TheLastClosedWindowLeavesItsLayoutInTheConfiguration)
 
 TEST_F(ResultWindowTest, TheSummaryIsTheCaptionAndWindowButtonsCarryTheTitles)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "needle\n");
     CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
     ASSERT_NE(window, nullptr);
@@ -277,7 +277,7 @@ TEST_F(ResultWindowTest, TheSummaryIsTheCaptionAndWindowButtonsCarryTheTitles)
 
 TEST_F(ResultWindowTest, SaveAndPrintAndChangeColorReachTheirHooks)
 {
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "needle\n");
     CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
     ASSERT_NE(window, nullptr);
@@ -316,7 +316,7 @@ TEST_F(ResultWindowTest, SaveAndPrintAndChangeColorReachTheirHooks)
 
 TEST_F(ResultWindowTest, ANewHitListFontReachesEveryWindowAtOnce)
 {
-    TempTree tree;
+    TempDir tree;
     const auto [first, second] = twoFinishedSearches(tree);
     ASSERT_NE(second, nullptr);
 
@@ -340,7 +340,7 @@ TEST_F(ResultWindowTest, ANewHitListFontReachesEveryWindowAtOnce)
 TEST_F(ResultWindowTest, GermanWindowsTakeTheirTextsFromTheGermanTable)
 {
     makeDialog(LanguageGerman);
-    TempTree tree;
+    TempDir tree;
     tree.write("a.txt", "kein Treffer\n");
     CResultDialog* window = searchToEnd("*.txt", "nadel", tree.path());
     ASSERT_NE(window, nullptr);

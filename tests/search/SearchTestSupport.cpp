@@ -1,67 +1,6 @@
 #include "SearchTestSupport.h"
 
-#include <fcntl.h>
-#include <ftw.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <stdexcept>
-#include <sys/stat.h>
-
 namespace quorliner::testing {
-namespace {
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    ::remove(path);
-    return 0;
-}
-
-} // namespace
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorliner-search-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    removeTree(m_path);
-}
-
-std::string TempDir::write(std::string_view relative, std::string_view bytes) const
-{
-    const std::string path = file(relative);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error("cannot create " + path);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0)
-            break;
-        done += static_cast<std::size_t>(put);
-    }
-    ::close(fd);
-    return path;
-}
-
-std::string TempDir::makeDirectory(std::string_view relative) const
-{
-    const std::string path = file(relative);
-    ::mkdir(path.c_str(), 0755);
-    return path;
-}
-
-void removeTree(const std::string& path)
-{
-    // Depth first, and nftw reopens directories beyond its descriptor limit,
-    // so very deep trees go too.
-    ::nftw(path.c_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
-}
 
 void RecordingSink::searchStatus(std::unique_ptr<std::string> text)
 {

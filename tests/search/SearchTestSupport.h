@@ -1,7 +1,7 @@
 #pragma once
 
-// Fixtures of the search engine's tests: a fresh temporary directory, and a
-// notification sink that records what it gets.
+// Fixtures of the search engine's tests: a notification sink that records
+// what it gets (the temporary directory is the common one).
 
 #include <atomic>
 #include <functional>
@@ -15,30 +15,9 @@
 
 #include "search/FoundFile.h"
 #include "search/SearchWorker.h"
+#include "support/TempDir.h"
 
 namespace quorliner::testing {
-
-// A directory made with mkdtemp and removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-
-    // Without a trailing separator.
-    const std::string& path() const { return m_path; }
-    std::string file(std::string_view relative) const { return m_path + "/" + std::string(relative); }
-    // Writes `bytes` to the relative path (its directories must exist).
-    std::string write(std::string_view relative, std::string_view bytes) const;
-    std::string makeDirectory(std::string_view relative) const;
-
-private:
-    std::string m_path;
-};
-
-// Removes a tree of any depth.
-void removeTree(const std::string& path);
 
 // One notification as the sink got it.
 struct SinkEvent {

@@ -34,9 +34,9 @@ protected:
     {
         InitLanguage(LanguageEnglish, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish);
         for (const char* directory : {"Alpha/inner", "beta/deep/deeper", "Zeta", "Temp"})
-            makeDirectory(tree, directory);
-        writeBytes(tree.file("gamma"), "a file, no directory");
-        makeDirectory(other, "usb-stick");
+            tree.makeDirectory(directory);
+        writeFile(tree.file("gamma"), "a file, no directory");
+        other.makeDirectory("usb-stick");
         roots = {{tree.directory(), platform::DriveType::Fixed},
                  {tree.file("beta") + "/", platform::DriveType::Fixed},
                  {other.directory(), platform::DriveType::Removable},
@@ -231,7 +231,7 @@ TEST_F(DirPickerTest, ADirectoryThatCannotBeListedShowsNoSubdirectories)
 {
     // Removed after it was listed: its own listing fails, as for a drive
     // without a medium or a directory without access.
-    makeDirectory(tree, "vanishing/child");
+    tree.makeDirectory("vanishing/child");
     open(tree.path());
     std::filesystem::remove_all(tree.file("vanishing"));
     openSelected("vanishing");

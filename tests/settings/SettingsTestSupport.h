@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers of the window tests besides the temporary directories of the
-// configuration tests: directories inside a fixture, answering a modal
-// dialog that the code under test opens, and letting posted events run.
+// configuration tests: answering a modal dialog that the code under test
+// opens, and letting posted events run.
 
 #include "config/ConfigTestSupport.h"
 
@@ -10,19 +10,10 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace quorliner::testing {
-
-// Makes `relative` (and what leads to it) inside `directory`; returns its
-// path without a trailing separator.
-inline std::string makeDirectory(const TempDir& directory, const std::string& relative)
-{
-    std::filesystem::create_directories(directory.file(relative));
-    return directory.file(relative);
-}
 
 // Keeps watching for a modal dialog while it lives; a watch that never saw
 // its dialog ends with the test and cannot act on a later one.

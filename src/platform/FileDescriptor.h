@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace quorliner {
+namespace quorliner::platform {
 
 // Owns an open file descriptor (or -1) and closes it.
 class FileDescriptor {
@@ -15,10 +15,21 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
+
     int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Closes now and says whether the close failed: on some file systems
+    // (NFS) a failed write is only reported here.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
 
 private:
     int m_fd;
 };
 
-} // namespace quorliner
+} // namespace quorliner::platform

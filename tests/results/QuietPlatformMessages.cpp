@@ -1,6 +1,5 @@
-#include <QApplication>
-
-#include <gtest/gtest.h>
+#include <QtGlobal>
+#include <QString>
 
 namespace {
 
@@ -16,15 +15,9 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         g_standardHandler(type, context, message);
 }
 
-} // namespace
+// Installed before main, so before the application object exists.
+struct QuietInstaller {
+    QuietInstaller() { g_standardHandler = qInstallMessageHandler(quietHandler); }
+} g_quietInstaller;
 
-int main(int argc, char** argv)
-{
-    // Runs without a display unless the caller chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    g_standardHandler = qInstallMessageHandler(quietHandler);
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}
+} // namespace
