@@ -137,7 +137,7 @@ void CliSearch::writeHits(const FoundFile& file)
         if (json)
             appendJsonHit(m_line, file, *hit, m_options.dosText);
         else
-            appendPlainHit(m_line, file, *hit);
+            appendPlainHit(m_line, file, *hit, m_options.dosText);
         // A file with millions of hits is passed on in pieces, not as one
         // more copy of all its lines.
         if (m_line.size() >= kPieceSize)

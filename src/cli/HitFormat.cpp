@@ -133,7 +133,7 @@ std::string base64(std::string_view bytes)
     return out;
 }
 
-void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hit)
+void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hit, bool dosText)
 {
     out += file.fullPath();
     out += ':';
@@ -141,7 +141,13 @@ void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hi
     out += ':';
     out += std::to_string(hit.startColumn + 1);
     out += ':';
-    out += hit.lineText;
+    if (dosText) {
+        std::string ansi = hit.lineText;
+        platform::oemToAnsiInPlace(ansi.data(), ansi.size());
+        out += platform::win1252ToNative(ansi);
+    } else {
+        out += hit.lineText;
+    }
     out += '\n';
 }
 

@@ -172,6 +172,18 @@ TEST(CliSearchTest, PlainHitsInTheOrderFound)
     EXPECT_EQ(result.err, "");
 }
 
+TEST(CliSearchTest, DosLinesAreShownInUtf8)
+{
+    TempDir dir;
+    dir.write("dos.txt", "K\x84se \x8epfel\r\n");  // "Käse Äpfel" in code page 850
+    CliOptions options = searchOf("\xc3\xa4", dir.path());  // "ä" as typed
+    options.dosText = true;
+    const RunResult result = runCli(options);
+    EXPECT_EQ(result.status, ExitFound);
+    const std::string line = "K\xc3\xa4se \xc3\x84pfel\n";
+    EXPECT_EQ(result.out, dir.file("dos.txt") + ":1:2:" + line + dir.file("dos.txt") + ":1:6:" + line);
+}
+
 TEST(CliSearchTest, JsonLines)
 {
     SearchTree tree;
