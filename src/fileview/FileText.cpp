@@ -45,7 +45,10 @@ FileTextResult failed()
 FileTextResult readFileText(const FileTextRequest& request, const LoadProgress& progress,
                             const std::atomic<bool>& abort)
 {
-    const FileDescriptor file(::open(request.path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO put in the file's place would block the open until
+    // a writer came, and closing the window waits for this read. Reads of a
+    // regular file ignore the flag.
+    const FileDescriptor file(::open(request.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return failed();

@@ -679,8 +679,12 @@ void CResultDialog::changeEvent(QEvent* event)
 void CResultDialog::LayoutPanes(SizeType type, int width, int height)
 {
     if (type == SizeType::Minimized) {
-        m_savedCaption = windowTitle().left(kMaxSavedCaption);
-        m_captionSaved = true;
+        // Later size messages while minimized find the status text in the
+        // caption; the summary saved first is the one to restore.
+        if (!m_captionSaved) {
+            m_savedCaption = windowTitle().left(kMaxSavedCaption);
+            m_captionSaved = true;
+        }
         return;
     }
     if (type == SizeType::Restored && m_captionSaved) {

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 namespace quorliner {
 namespace {
@@ -152,6 +156,20 @@ TEST(FileTextTest, EmptyMissingAndAbortedReads)
     EXPECT_EQ(readFileText(request, {}, keepGoing).status, FileTextResult::Status::Failed);
     request.path = dir.path();
     EXPECT_EQ(readFileText(request, {}, keepGoing).status, FileTextResult::Status::Failed);
+
+    // A file replaced by a FIFO since the search: refused, without waiting
+    // for a writer that may never come (closing the window would wait too).
+    request.path = dir.path() + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(request.path.c_str(), 0600), 0);
+    auto fifoRead = std::async(std::launch::async, [&] { return readFileText(request, {}, keepGoing).status; });
+    if (fifoRead.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked open return so that the test ends.
+        const int writer = ::open(request.path.c_str(), O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "reading a FIFO waits for a writer";
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_EQ(fifoRead.get(), FileTextResult::Status::Failed);
 
     request.path = dir.write("some.txt", "some text\n");
     result = readFileText(request, {}, aborted);

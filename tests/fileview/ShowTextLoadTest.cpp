@@ -6,6 +6,8 @@
 #include "framework/Message.h"
 #include "framework/ScriptedDialogs.h"
 
+#include <QWheelEvent>
+
 namespace quorliner::testing {
 namespace {
 
@@ -181,6 +183,25 @@ TEST_F(ShowTextLoadTest, VerticalScrollTable)
         m_view->vScroll(step.code, step.position);
         EXPECT_EQ(m_view->topLine(), step.topAfter) << "code " << step.code;
     }
+}
+
+TEST_F(ShowTextLoadTest, WheelAndScrollBarClicksMoveTheTopLine)
+{
+    FoundFile& file = addFile("w.txt", lines(100), {{1, 0, 1}});
+    load(file);
+    QScrollBar* bar = m_view->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(m_view->topLine(), 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(m_view->topLine(), 20);
+    EXPECT_EQ(bar->value(), 20);
+    const QPoint middle = m_view->viewport()->rect().center();
+    QWheelEvent down(middle, m_view->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_view->viewport(), &down);
+    processEvents();
+    EXPECT_GT(m_view->topLine(), 20);
+    EXPECT_EQ(bar->value(), m_view->topLine());
 }
 
 TEST_F(ShowTextLoadTest, ThumbPositionOfAVeryLongFileKeepsTheTrackedLine)

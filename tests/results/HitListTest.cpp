@@ -106,6 +106,15 @@ TEST_F(HitListTest, TheTextColumnFillsTheRestOfTheRow)
         EXPECT_EQ(list->header()->sectionSize(2), std::max(0, list->viewport()->width() - 40 - 30 - 4));
         EXPECT_EQ(list->header()->sectionSize(0), 40);
     }
+    // Enough hits for a vertical scroll bar: the text column gives way to it.
+    list->resize(300, 200);
+    const int wideViewport = list->viewport()->width();
+    for (int line = 1; line <= 200; ++line)
+        m_file->addHit(line * 10, 0, 1, "x", line);
+    list->FillHits(m_file.get());
+    QCoreApplication::processEvents();
+    ASSERT_LT(list->viewport()->width(), wideViewport);
+    EXPECT_EQ(list->header()->sectionSize(2), list->viewport()->width() - 40 - 30 - 4);
 }
 
 TEST_F(HitListTest, TheHitIsMarkedInRoleSixAndInRoleSevenWhenSelected)

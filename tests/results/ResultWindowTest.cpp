@@ -143,6 +143,9 @@ TEST_F(RunningSearchTest, AMinimizedWindowShowsTheSearchedPathsInItsCaption)
     window->showMinimized();
     ASSERT_TRUE(window->isMinimized());
     EXPECT_TRUE(waitUntil([&] { return window->windowTitle().startsWith(QString::fromStdString(s_tree->path())); }));
+    // A size change while minimized keeps the summary to come back to.
+    window->resize(window->width() + 10, window->height());
+    QCoreApplication::processEvents();
 
     window->showNormal();
     EXPECT_EQ(window->windowTitle(), summary);
