@@ -1,7 +1,7 @@
 #include "results/HitListModel.h"
 
 #include "language/LanguageTable.h"
-#include "results/HitLine.h"
+#include "fileview/DisplayLine.h"
 #include "results/ResultIds.h"
 #include "search/FoundFile.h"
 
@@ -56,7 +56,7 @@ QString HitListModel::cellText(int row, int column) const
     case 1:
         return QString::number(hit->startColumn + 1);
     case 2:
-        return HitLine(hit->lineText, m_dosText).text;
+        return DisplayLine(hit->lineText, m_dosText).text();
     default:
         return {};
     }

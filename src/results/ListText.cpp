@@ -4,7 +4,7 @@
 #include "fileview/Tokenizer.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
-#include "results/HitLine.h"
+#include "fileview/DisplayLine.h"
 #include "results/HitListModel.h"
 #include "results/ResultIds.h"
 #include "results/ResultMenus.h"
@@ -110,12 +110,12 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
                          row.top());
 
     const int x0 = row.left() + width0 + width1;
-    const HitLine line(hit->lineText, settings.showASCII() != 0);
+    const DisplayLine line(hit->lineText, settings.showASCII() != 0);
     if (rules == nullptr) {
-        drawCellText(*painter, x0, row.top(), line.text);
+        drawCellText(*painter, x0, row.top(), line.text());
     } else {
-        const std::string_view bytes = line.bytes;
-        const std::string_view lowered = line.lowered;
+        const std::string_view bytes = line.bytes();
+        const std::string_view lowered = line.lowered();
         const std::int64_t lineOffset = hit->offset - hit->startColumn;
         bool firstToken = true;
         int x = x0;
@@ -125,9 +125,9 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
                                           firstToken);
             if (token.length == 0)
                 break;
-            const int first = line.characterAt(static_cast<long>(position));
-            const int last = line.characterAt(static_cast<long>(position + token.length));
-            const QString piece = line.text.mid(first, last - first);
+            const int first = line.charAt(static_cast<int>(position));
+            const int last = line.charAt(static_cast<int>(position + token.length));
+            const QString piece = line.text().mid(first, last - first);
             const int pieceWidth = metrics.horizontalAdvance(piece);
             const int role = static_cast<int>(token.tokenClass);
             painter->fillRect(QRect(x, row.top(), pieceWidth, row.height()), background(role));
@@ -140,14 +140,14 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
 
     // The read-error marker has no valid columns and gets no mark.
     if (hit->startColumn >= 0 && hit->endColumn > hit->startColumn) {
-        const int first = line.characterAt(hit->startColumn);
-        const int last = line.characterAt(hit->endColumn);
-        const int markLeft = x0 + metrics.horizontalAdvance(line.text.left(first));
-        const int markRight = x0 + metrics.horizontalAdvance(line.text.left(last));
+        const int first = line.charAt(hit->startColumn);
+        const int last = line.charAt(hit->endColumn);
+        const int markLeft = x0 + metrics.horizontalAdvance(line.text().left(first));
+        const int markRight = x0 + metrics.horizontalAdvance(line.text().left(last));
         const int markRole = selected ? RoleViewCurrentHit : RoleViewSearchHit;
         painter->fillRect(QRect(markLeft, row.top(), markRight - markLeft, row.height()), background(markRole));
         painter->setPen(foreground(markRole));
-        drawCellText(*painter, markLeft, row.top(), line.text.mid(first, last - first));
+        drawCellText(*painter, markLeft, row.top(), line.text().mid(first, last - first));
     }
 
     if (isFocusedRow(index))
