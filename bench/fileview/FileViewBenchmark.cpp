@@ -7,7 +7,7 @@
 
 #include "config/ConfigReporter.h"
 #include "config/QvConfig.h"
-#include "fileview/FileText.h"
+#include "filetext/FileText.h"
 #include "fileview/ShowText.h"
 #include "framework/SystemColors.h"
 #include "search/FoundFile.h"

@@ -15,7 +15,6 @@
 //     two turns of the loop, seen by a zero-interval timer).
 
 #include "app/QvDialog.h"
-#include "app/ResultWindow.h"
 #include "config/ConfigReporter.h"
 #include "config/QvConfig.h"
 #include "framework/SystemColors.h"
@@ -24,7 +23,8 @@
 #include "results/ListFiles.h"
 #include "results/ResultDialog.h"
 #include "results/ResultIds.h"
-#include "common/IconButton.h"
+#include "results/ResultWindow.h"
+#include "widgets/IconButton.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -52,7 +52,7 @@ public:
 
     // Given to the search dialog when it is made (set them before
     // InitInstance).
-    void setResultWindowFactory(CQvDialog::ResultWindowFactory factory) { m_resultFactory = std::move(factory); }
+    void setResultWindowFactory(ResultWindowFactory factory) { m_resultFactory = std::move(factory); }
     void setOptionsSheetRunner(CQvDialog::OptionsSheetRunner runner) { m_optionsRunner = std::move(runner); }
 
     // Every open results window takes over changed settings.
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<HelpService> m_help;
     std::string m_helpFilePath;
     QPointer<CQvDialog> m_dialog;
-    CQvDialog::ResultWindowFactory m_resultFactory;
+    ResultWindowFactory m_resultFactory;
     CQvDialog::OptionsSheetRunner m_optionsRunner;
 };
 

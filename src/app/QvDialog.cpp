@@ -1,11 +1,11 @@
 #include "app/QvDialog.h"
 
-#include "app/ResultWindow.h"
 #include "config/QvConfig.h"
 #include "framework/Dialogs.h"
 #include "framework/HelpViewer.h"
 #include "language/LanguageTable.h"
 #include "platform/Paths.h"
+#include "results/ResultWindow.h"
 #include "search/SearchRequest.h"
 #include "settings/DlgDir.h"
 
@@ -102,7 +102,7 @@ CQvDialog::~CQvDialog()
 {
     // The results windows are child windows: they must be gone while the
     // registry they leave still exists.
-    closeResultWindows();
+    m_registry.closeAll();
 }
 
 const DialogTemplate& CQvDialog::dialogTemplate115()
@@ -292,13 +292,36 @@ void CQvDialog::OnStartSearch()
     if (!m_resultFactory)
         return;
     ResultWindow* window = m_resultFactory(*this, std::move(request));
-    if (window == nullptr)
-        return;
-    m_registry.registerWindow(*window);
-    window->createResultWindow();
-    if (QWidget* widget = window->resultWidget())
-        widget->setWindowTitle(QString::fromStdString(window->request().summaryText()));
-    m_registry.refreshWindowButtons(true);
+    if (window != nullptr && !m_registry.openWindow(*window))
+        window->closeResultWindow();
+}
+
+std::vector<std::string> CQvDialog::historyEntries(History history) const
+{
+    std::vector<std::string> entries;
+    if (const QComboBox* entryBox = box(history == History::Patterns ? kPatternBox : kPathBox)) {
+        entries.reserve(static_cast<std::size_t>(entryBox->count()));
+        for (int i = 0; i < entryBox->count(); ++i)
+            entries.push_back(entryBox->itemText(i).toStdString());
+    }
+    return entries;
+}
+
+void CQvDialog::startPathSearch(const std::string& pattern, const std::string& text, const std::string& path)
+{
+    // The search is one over a path even while the dialog is set to search
+    // the whole computer.
+    executeCommand(kSearchPathRadio);
+    setSearchBoxes(pattern, text, path);
+    OnStartSearch();
+}
+
+bool CQvDialog::showStatusInCaption(const QString& text)
+{
+    if (!isMinimized())
+        return false;
+    setWindowTitle(text);
+    return true;
 }
 
 void CQvDialog::setSearchBoxes(const std::string& pattern, const std::string& searchText, const std::string& path)
@@ -404,18 +427,8 @@ void CQvDialog::OnClose()
     m_config.setIncludeSubdirectories(isChecked(kSubdirectoriesBox) ? 1 : 0);
     m_config.setCaseSensitive(isChecked(kCaseSensitiveBox) ? 1 : 0);
 
-    closeResultWindows();
+    m_registry.closeAll();
     destroyWindow();
-}
-
-void CQvDialog::closeResultWindows()
-{
-    while (ResultWindow* window = m_registry.windowAt(1)) {
-        window->stopSearch();
-        window->closeResultWindow();
-        // A window that failed to leave the registry must not stop the loop.
-        m_registry.unregisterWindow(window);
-    }
 }
 
 void CQvDialog::changeEvent(QEvent* event)

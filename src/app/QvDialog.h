@@ -5,9 +5,11 @@
 // computer) and starts searches. Every started search opens a results
 // window of its own; up to nine are open at once, kept in the registry.
 
-#include "app/ResultRegistry.h"
 #include "framework/LanguageDialogs.h"
 #include "platform/Drives.h"
+#include "results/ResultHost.h"
+#include "results/ResultRegistry.h"
+#include "results/ResultWindow.h"
 
 #include <functional>
 #include <memory>
@@ -19,10 +21,9 @@ class QComboBox;
 namespace quorliner {
 
 class CQvConfig;
-class ResultWindow;
 class SearchRequest;
 
-class CQvDialog final : public CDlgLanguage {
+class CQvDialog final : public CDlgLanguage, public ResultHost {
 public:
     static constexpr int kTemplateNumber = 115;
 
@@ -46,11 +47,6 @@ public:
     static constexpr int kFocusHelpCommand = 57670;
     static constexpr int kContextHelpModeCommand = 57669;
 
-    // Makes the results window for a prepared request, as a child window of
-    // `owner`; null when none can be made (the request is then dropped). The
-    // window must not be shown yet: the dialog registers it, then creates it.
-    using ResultWindowFactory =
-        std::function<ResultWindow*(CQvDialog& owner, std::unique_ptr<SearchRequest> request)>;
     // Runs the options sheet modally; true when it ended with OK.
     using OptionsSheetRunner = std::function<bool(CQvDialog& owner)>;
     // The drives of the directory picker; by default the roots of the whole
@@ -69,26 +65,24 @@ public:
     // program).
     void setPictureDirectory(std::string directory) { m_pictureDirectory = std::move(directory); }
 
-    CQvConfig& config() const { return m_config; }
+    // ResultHost.
+    CQvConfig& config() const override { return m_config; }
+    ResultRegistry& registry() override { return m_registry; }
+    QWidget* hostWindow() override { return this; }
+    // The entries of the pattern box (105) or the path box (107).
+    std::vector<std::string> historyEntries(History history) const override;
+    // Switches to searching a path, puts the texts into boxes 105, 106 and
+    // 107 and starts the search as the Start Search button does.
+    void startPathSearch(const std::string& pattern, const std::string& text, const std::string& path) override;
+    // Activating the dialog restores the caption it had at initialisation.
+    bool showStatusInCaption(const QString& text) override;
+    void applySettings() override { m_registry.applySettings(); }
 
-    // The open results windows. A results window unregisters itself when it
-    // is destroyed and then refreshes the others' window buttons
-    // (`registry().refreshWindowButtons(true)`).
-    ResultRegistry& registry() { return m_registry; }
     const ResultRegistry& registry() const { return m_registry; }
 
-    // Start Search (button 116): the file view's search commands fill the
-    // boxes with `setSearchBoxes` and start a search the same way.
+    // Start Search (button 116).
     void OnStartSearch();
     void setSearchBoxes(const std::string& pattern, const std::string& searchText, const std::string& path);
-
-    // Every open results window takes over changed settings.
-    void applySettings() { m_registry.applySettings(); }
-
-    // The caption saved at initialisation: results windows show their status
-    // in the caption while the dialog is minimized, and activation restores
-    // it.
-    const QString& savedCaption() const { return m_savedCaption; }
 
     // Close (button 2, Alt+B, Escape, the close box): stores the dialog's
     // state in the configuration, closes every results window and destroys
@@ -117,8 +111,6 @@ private:
     void OnHelp();
     void OnNextWindow();
 
-    // Stops and destroys them one after the other, position 1 first.
-    void closeResultWindows();
     void fitLabelColumn();
     void placeWindow();
     void placeTopRight();

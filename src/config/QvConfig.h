@@ -10,7 +10,7 @@
 #include "config/ColorPalette.h"
 #include "config/ConfigReporter.h"
 #include "config/ConfigTypes.h"
-#include "fileview/HighlightSet.h"
+#include "highlight/HighlightSet.h"
 
 #include <array>
 #include <atomic>

@@ -36,6 +36,11 @@ inline constexpr const char* kCopyErrorText = "Error while Copying !";
 // The colour role "Change Color" preselects.
 inline constexpr int kViewTextRole = 5;
 
+// Shows a file's hit: sent by the results window, the payload the
+// `FoundFile` (const or not), the parameter the 1-based hit or -1 for none.
+inline constexpr int WM_SHOW_HIT = 0x46e;
+static_assert(WM_SHOW_HIT >= kFirstUserMessage);
+
 // The view's own messages from its reading thread.
 inline constexpr int kLoadProgressMessage = kFirstUserMessage + 0x80;
 inline constexpr int kLoadDoneMessage = kFirstUserMessage + 0x81;

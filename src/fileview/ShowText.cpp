@@ -1,7 +1,7 @@
 #include "fileview/ShowText.h"
 
 #include "config/QvConfig.h"
-#include "fileview/DisplayLine.h"
+#include "filetext/DisplayLine.h"
 #include "fileview/FileViewIds.h"
 #include "fileview/ShowTextPainter.h"
 #include "framework/Controls.h"

@@ -8,7 +8,7 @@
 // responsive while a large file loads, and another file can be selected
 // meanwhile.
 
-#include "fileview/FileText.h"
+#include "filetext/FileText.h"
 #include "framework/CommandTarget.h"
 
 #include <QAbstractScrollArea>

@@ -4,8 +4,9 @@
 #include "fileview/ShowText.h"
 
 #include "config/QvConfig.h"
-#include "fileview/DisplayLine.h"
+#include "filetext/DisplayLine.h"
 #include "fileview/FileViewIds.h"
+#include "fileview/ShownLine.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
 #include "language/LanguageTable.h"
@@ -96,7 +97,7 @@ QPoint CShowText::positionToPixel(Position position) const
         return {0, 0};
     const DisplayLine line = displayLine(position.line);
     const QFontMetricsF metrics(m_font);
-    qreal x = line.widthTo(metrics, position.column);
+    qreal x = widthTo(metrics, line, position.column);
     if (position.column > line.length())
         x += static_cast<qreal>(position.column - line.length()) * m_columnWidthPastEnd;
     return {static_cast<int>(std::lround(x)) - m_horizontalOffset, (position.line - m_topLine) * m_lineHeight};
@@ -123,12 +124,12 @@ CShowText::Position CShowText::pointToPosition(QPoint point) const
     line = std::max(0, std::min(line, lastClickableLine()));
     const DisplayLine shown = displayLine(line);
     const QFontMetricsF metrics(m_font);
-    const qreal width = shown.widthTo(metrics, shown.length());
+    const qreal width = widthTo(metrics, shown, shown.length());
     int column = 0;
     if (x > width)
         column = shown.length() + static_cast<int>((x - width) / m_columnWidthPastEnd);
     else
-        column = shown.columnAt(metrics, x);
+        column = columnAt(metrics, shown, x);
     return {line, std::max(0, column)};
 }
 
@@ -137,7 +138,7 @@ int CShowText::visualColumn(int line, int column) const
     const DisplayLine shown = displayLine(line);
     if (column <= shown.length())
         return shown.charAt(column);
-    return static_cast<int>(shown.text().size()) + column - shown.length();
+    return shown.charCount() + column - shown.length();
 }
 
 int CShowText::firstVisibleColumn() const

@@ -1,9 +1,10 @@
 #include "fileview/ShowTextPainter.h"
 
 #include "config/QvConfig.h"
-#include "fileview/DisplayLine.h"
+#include "filetext/DisplayLine.h"
 #include "fileview/ShowText.h"
-#include "fileview/Tokenizer.h"
+#include "fileview/ShownLine.h"
+#include "highlight/Tokenizer.h"
 #include "search/FoundFile.h"
 
 #include <QFontInfo>
@@ -120,8 +121,8 @@ qreal ShowTextPainter::restWidth(const DisplayLine& line, int column) const
     // Only the widest-line measure needs it: with a fixed-pitch font the
     // character count tells it without shaping a long line.
     if (m_fixedPitch)
-        return m_fixedAdvance * static_cast<qreal>(line.text().size() - line.charAt(column));
-    return m_metrics.horizontalAdvance(line.chars(column, line.length()));
+        return m_fixedAdvance * static_cast<qreal>(line.charCount() - line.charAt(column));
+    return m_metrics.horizontalAdvance(shownChars(line, column, line.length()));
 }
 
 qreal ShowTextPainter::drawSegment(const DisplayLine& line, int from, int to, int role, qreal x, qreal y,
@@ -142,7 +143,7 @@ qreal ShowTextPainter::drawSegment(const DisplayLine& line, int from, int to, in
             selected = true;
             runEnd = std::min(to, selection.to);
         }
-        const QString chars = line.chars(column, runEnd);
+        const QString chars = shownChars(line, column, runEnd);
         const qreal width = m_metrics.horizontalAdvance(chars);
         if (x + width >= m_view.m_horizontalOffset + m_update.left() && x <= m_clipRight) {
             m_painter.fillRect(QRectF(x, top, width, height),
@@ -176,12 +177,12 @@ void ShowTextPainter::drawHits(const DisplayLine& line, std::int64_t lineNumber,
             from = static_cast<int>(fromOffset);
         const int to = from + std::max(0, hit->endColumn - hit->startColumn);
         const int role = nextHit == m_view.m_currentHit ? RoleViewCurrentHit : RoleViewSearchHit;
-        const qreal left = line.widthTo(m_metrics, from);
-        const qreal right = line.widthTo(m_metrics, to);
+        const qreal left = widthTo(m_metrics, line, from);
+        const qreal right = widthTo(m_metrics, line, to);
         m_painter.fillRect(QRectF(left, y, right - left, m_view.m_lineHeight),
                            toColor(m_view.m_config.roleBrush(role)));
         m_painter.setPen(toColor(m_view.m_config.roleColor(role, RoleForeground)));
-        m_painter.drawText(QPointF(left, y + m_metrics.ascent()), line.chars(from, to));
+        m_painter.drawText(QPointF(left, y + m_metrics.ascent()), shownChars(line, from, to));
     }
 }
 

@@ -55,12 +55,12 @@ private:
 // window class derived from another one with a table passes that table as
 // the base:
 //
-//   const DispatchTable* CQvDialog::dispatchTable() const
+//   const DispatchTable* CMyDialog::dispatchTable() const
 //   {
-//       static const auto table = CommandMap<CQvDialog>()
-//           .command(116, &CQvDialog::OnStartSearch)
-//           .commandRange(1201, 1209, &CQvDialog::OnWindowButton)
-//           .message(WM_SEARCH_DONE, &CQvDialog::OnSearchDone);
+//       static const auto table = CommandMap<CMyDialog>()
+//           .command(116, &CMyDialog::OnStart)
+//           .commandRange(1201, 1209, &CMyDialog::OnWindowButton)
+//           .message(kDoneMessage, &CMyDialog::OnDone);
 //       return &table;
 //   }
 template <class Owner>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The window messages the program's own windows exchange, and the value that
-// carries one of them from sender to receiver.
+// The value that carries a window message from sender to receiver. The
+// numbers belong to the windows that handle them.
 
 #include <cstdint>
 #include <memory>
@@ -9,13 +9,9 @@
 
 namespace quorliner {
 
-// Counted from the first message number the platform leaves to programs.
+// The first message number the platform leaves to programs; the windows'
+// own messages count from here.
 inline constexpr int kFirstUserMessage = 0x400;
-inline constexpr int WM_SEARCH_STATUS = 0x465;
-inline constexpr int WM_SEARCH_FILE = 0x466;
-inline constexpr int WM_SEARCH_DONE = 0x467;
-inline constexpr int WM_SHOW_HIT = 0x46e;
-inline constexpr int kInstallationEndMessage = 0x470;
 
 // A message number and its parameters. A payload is either owned (posted
 // records and texts: whoever holds the message owns them, so a message that

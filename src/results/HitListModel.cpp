@@ -1,7 +1,8 @@
 #include "results/HitListModel.h"
 
+#include "filetext/DisplayLine.h"
+#include "fileview/ShownLine.h"
 #include "language/LanguageTable.h"
-#include "fileview/DisplayLine.h"
 #include "results/ResultIds.h"
 #include "search/FoundFile.h"
 
@@ -56,7 +57,7 @@ QString HitListModel::cellText(int row, int column) const
     case 1:
         return QString::number(hit->startColumn + 1);
     case 2:
-        return DisplayLine(hit->lineText, m_dosText).text();
+        return shownText(DisplayLine(hit->lineText, m_dosText));
     default:
         return {};
     }

@@ -1,10 +1,11 @@
 #include "results/ListText.h"
 
 #include "config/QvConfig.h"
-#include "fileview/Tokenizer.h"
+#include "filetext/DisplayLine.h"
+#include "fileview/ShownLine.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
-#include "fileview/DisplayLine.h"
+#include "highlight/Tokenizer.h"
 #include "results/HitListModel.h"
 #include "results/ResultIds.h"
 #include "results/ResultMenus.h"
@@ -111,8 +112,9 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
 
     const int x0 = row.left() + width0 + width1;
     const DisplayLine line(hit->lineText, settings.showASCII() != 0);
+    const QString lineText = shownText(line);
     if (rules == nullptr) {
-        drawCellText(*painter, x0, row.top(), line.text());
+        drawCellText(*painter, x0, row.top(), lineText);
     } else {
         const std::string_view bytes = line.bytes();
         const std::string_view lowered = line.lowered();
@@ -127,7 +129,7 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
                 break;
             const int first = line.charAt(static_cast<int>(position));
             const int last = line.charAt(static_cast<int>(position + token.length));
-            const QString piece = line.text().mid(first, last - first);
+            const QString piece = lineText.mid(first, last - first);
             const int pieceWidth = metrics.horizontalAdvance(piece);
             const int role = static_cast<int>(token.tokenClass);
             painter->fillRect(QRect(x, row.top(), pieceWidth, row.height()), background(role));
@@ -142,12 +144,12 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
     if (hit->startColumn >= 0 && hit->endColumn > hit->startColumn) {
         const int first = line.charAt(hit->startColumn);
         const int last = line.charAt(hit->endColumn);
-        const int markLeft = x0 + metrics.horizontalAdvance(line.text().left(first));
-        const int markRight = x0 + metrics.horizontalAdvance(line.text().left(last));
+        const int markLeft = x0 + metrics.horizontalAdvance(lineText.left(first));
+        const int markRight = x0 + metrics.horizontalAdvance(lineText.left(last));
         const int markRole = selected ? RoleViewCurrentHit : RoleViewSearchHit;
         painter->fillRect(QRect(markLeft, row.top(), markRight - markLeft, row.height()), background(markRole));
         painter->setPen(foreground(markRole));
-        drawCellText(*painter, markLeft, row.top(), line.text().mid(first, last - first));
+        drawCellText(*painter, markLeft, row.top(), lineText.mid(first, last - first));
     }
 
     if (isFocusedRow(index))

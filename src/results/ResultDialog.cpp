@@ -1,8 +1,8 @@
 #include "results/ResultDialog.h"
 
-#include "common/IconButton.h"
 #include "common/NumberText.h"
 #include "config/QvConfig.h"
+#include "fileview/FileViewIds.h"
 #include "fileview/ShowText.h"
 #include "framework/Accelerators.h"
 #include "framework/DialogTemplate.h"
@@ -10,14 +10,16 @@
 #include "results/DragBars.h"
 #include "results/ListFiles.h"
 #include "results/ListText.h"
+#include "results/ResultHost.h"
 #include "results/ResultIds.h"
+#include "results/ResultRegistry.h"
 #include "results/RowPainting.h"
 #include "results/StatusPanes.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
+#include "widgets/IconButton.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -107,8 +109,8 @@ AcceleratorTable acceleratorTable1143()
 
 } // namespace
 
-CResultDialog::CResultDialog(CQvDialog& owner, std::unique_ptr<SearchRequest> request)
-    : Dialog(&owner), m_owner(owner), m_request(std::move(request)), m_sink(*this)
+CResultDialog::CResultDialog(ResultHost& host, std::unique_ptr<SearchRequest> request)
+    : Dialog(host.hostWindow()), m_host(host), m_request(std::move(request)), m_sink(*this)
 {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
@@ -127,10 +129,10 @@ CResultDialog::~CResultDialog()
     delete m_fileView;
 }
 
-CQvDialog::ResultWindowFactory CResultDialog::factory()
+ResultWindowFactory CResultDialog::factory()
 {
-    return [](CQvDialog& owner, std::unique_ptr<SearchRequest> request) -> ResultWindow* {
-        return new CResultDialog(owner, std::move(request));
+    return [](ResultHost& host, std::unique_ptr<SearchRequest> request) -> ResultWindow* {
+        return new CResultDialog(host, std::move(request));
     };
 }
 
@@ -175,7 +177,7 @@ bool CResultDialog::onInitDialog()
     createButtons();
     setAccelerators(acceleratorTable1143());
 
-    CQvConfig& config = m_owner.config();
+    CQvConfig& config = m_host.config();
     m_horizontalSplitter = config.horizontalSplitter();
     m_verticalSplitter = config.verticalSplitter();
     // The window picks the cursor on every mouse move over the splitters.
@@ -197,7 +199,7 @@ bool CResultDialog::onInitDialog()
 
 void CResultDialog::createButtons()
 {
-    const std::string iconDirectory = m_owner.config().programDirectory() + "icons/";
+    const std::string iconDirectory = m_host.config().programDirectory() + "icons/";
     auto icon = [&iconDirectory](const std::string& name) {
         return CIconButton::loadIcon(QString::fromStdString(iconDirectory + name + ".svg"));
     };
@@ -221,7 +223,7 @@ void CResultDialog::createButtons()
         const std::string name = "window-" + std::to_string(k + 1);
         button->setIcons(icon(name), icon(name + "-disabled"));
         button->setEnabled(false);
-        button->setPressedSource([this, k] { return m_owner.registry().activeFlag(k + 1) != 0; });
+        button->setPressedSource([this, k] { return m_host.registry().activeFlag(k + 1) != 0; });
         addControl(button, kFirstWindowButton + k);
         m_windowButtons[static_cast<std::size_t>(k)] = button;
     }
@@ -229,7 +231,7 @@ void CResultDialog::createButtons()
 
 void CResultDialog::createPanes()
 {
-    CQvConfig& config = m_owner.config();
+    CQvConfig& config = m_host.config();
 
     m_fileView = new CShowText(config, this);
     setControlId(m_fileView, kFileViewId);
@@ -250,7 +252,7 @@ void CResultDialog::createPanes()
     auto colors = [this](int role) { openColorOptions(role); };
     m_fileList->setColorHandler(colors);
     m_hitList->setColorHandler(colors);
-    m_hitList->setFontChangedHandler([this] { m_owner.applySettings(); });
+    m_hitList->setFontChangedHandler([this] { m_host.applySettings(); });
 
     connect(m_fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
@@ -276,10 +278,10 @@ void CResultDialog::setFileViewHooks()
         enableButton(kCopyButton, enabled);
     };
     hooks.loadFinished = [this](FoundFile& file, bool) { onFileLoaded(file); };
-    hooks.patternEntries = [this] { return searchBoxEntries(CQvDialog::kPatternBox); };
-    hooks.pathEntries = [this] { return searchBoxEntries(CQvDialog::kPathBox); };
+    hooks.patternEntries = [this] { return m_host.historyEntries(ResultHost::History::Patterns); };
+    hooks.pathEntries = [this] { return m_host.historyEntries(ResultHost::History::Paths); };
     hooks.startSearch = [this](const std::string& pattern, const std::string& text, const std::string& path) {
-        searchFromFileView(pattern, text, path);
+        m_host.startPathSearch(pattern, text, path);
     };
     hooks.changeColor = [this](int role) { openColorOptions(role); };
     m_fileView->setHooks(std::move(hooks));
@@ -293,29 +295,9 @@ void CResultDialog::showLoadStatus(const std::string& pane1, const std::string& 
     m_statusBar->repaint();
 }
 
-std::vector<std::string> CResultDialog::searchBoxEntries(int box) const
-{
-    std::vector<std::string> entries;
-    if (const auto* history = m_owner.control<QComboBox>(box)) {
-        entries.reserve(static_cast<std::size_t>(history->count()));
-        for (int i = 0; i < history->count(); ++i)
-            entries.push_back(history->itemText(i).toStdString());
-    }
-    return entries;
-}
-
-void CResultDialog::searchFromFileView(const std::string& pattern, const std::string& text, const std::string& path)
-{
-    // The search is one over a path even while the dialog is set to search
-    // the whole computer.
-    m_owner.executeCommand(CQvDialog::kSearchPathRadio);
-    m_owner.setSearchBoxes(pattern, text, path);
-    m_owner.OnStartSearch();
-}
-
 void CResultDialog::startSearch()
 {
-    CQvConfig& config = m_owner.config();
+    CQvConfig& config = m_host.config();
     m_worker = std::make_unique<SearchWorker>();
     m_worker->start(*m_request, m_sink, config.priority(), &config.dateFormatSetting());
 }
@@ -361,7 +343,7 @@ void CResultDialog::teardown()
 
     if (isCreated()) {
         // All results windows share these settings: the one closed last wins.
-        CQvConfig& config = m_owner.config();
+        CQvConfig& config = m_host.config();
         config.setResultWindowRect(toScreenRect(normalGeometry()));
         config.setHorizontalSplitter(m_horizontalSplitter);
         config.setVerticalSplitter(m_verticalSplitter);
@@ -376,7 +358,7 @@ void CResultDialog::teardown()
         m_fileList->clearRows();
     }
 
-    ResultRegistry& registry = m_owner.registry();
+    ResultRegistry& registry = m_host.registry();
     if (registry.positionOf(this) <= registry.count()) {
         registry.unregisterWindow(this);
         registry.refreshWindowButtons(true);
@@ -385,7 +367,7 @@ void CResultDialog::teardown()
 
 int CResultDialog::position() const
 {
-    const ResultRegistry& registry = m_owner.registry();
+    const ResultRegistry& registry = m_host.registry();
     const int position = registry.positionOf(this);
     return position <= registry.count() ? position : 0;
 }
@@ -405,7 +387,7 @@ void CResultDialog::UpdateWindowButtons(bool withTips)
 {
     if (!isCreated())
         return;
-    const ResultRegistry& registry = m_owner.registry();
+    const ResultRegistry& registry = m_host.registry();
     for (int k = 1; k <= kWindowButtonCount; ++k) {
         CIconButton* windowButton = m_windowButtons[static_cast<std::size_t>(k - 1)];
         windowButton->setEnabled(k <= registry.count());
@@ -490,7 +472,7 @@ void CResultDialog::flushNotifications()
     if (m_pendingRecords.empty())
         return;
 
-    const CQvConfig& config = m_owner.config();
+    const CQvConfig& config = m_host.config();
     std::vector<FoundFile*> batch;
     batch.reserve(m_pendingRecords.size());
     bool anyFile = false;
@@ -512,9 +494,9 @@ void CResultDialog::flushNotifications()
 void CResultDialog::showStatusText(const std::string& text)
 {
     const QString shown = nativeDisplayText(text);
-    if (m_owner.isMinimized())
-        m_owner.setWindowTitle(shown);
-    else if (isMinimized())
+    if (m_host.showStatusInCaption(shown))
+        return;
+    if (isMinimized())
         setWindowTitle(shown);
     else
         m_statusBar->setPaneText(0, shown);
@@ -612,7 +594,7 @@ void CResultDialog::bringToFront(QWidget* window)
 void CResultDialog::OnWindowButton(int command)
 {
     const int n = command - (kFirstWindowButton - 1);
-    const ResultRegistry& registry = m_owner.registry();
+    const ResultRegistry& registry = m_host.registry();
     if (n > registry.count())
         return;
     bringToFront(registry.windowAt(n)->resultWidget());
@@ -620,24 +602,24 @@ void CResultDialog::OnWindowButton(int command)
 
 void CResultDialog::OnNextWindow()
 {
-    const ResultRegistry& registry = m_owner.registry();
+    const ResultRegistry& registry = m_host.registry();
     const int k = position();
     if (k > 0 && k < registry.count())
         bringToFront(registry.windowAt(k + 1)->resultWidget());
     else
-        bringToFront(&m_owner);
+        bringToFront(m_host.hostWindow());
 }
 
 void CResultDialog::openColorOptions(int role)
 {
-    CQvConfig& config = m_owner.config();
+    CQvConfig& config = m_host.config();
     if (!config.optionsSheetAllowed() || !colorRunner())
         return;
     config.setOptionsSheetAllowed(false);
     const bool confirmed = colorRunner()(this, kColorsPage, role);
     config.setOptionsSheetAllowed(true);
     if (confirmed)
-        m_owner.applySettings();
+        m_host.applySettings();
 }
 
 // Layout and splitters ----------------------------------------------------
@@ -671,8 +653,8 @@ void CResultDialog::changeEvent(QEvent* event)
         const int k = position();
         if (k == 0)
             return;
-        m_owner.registry().setActiveFlag(k, isActiveWindow() ? 1 : 0);
-        m_owner.registry().refreshWindowButtons(false);
+        m_host.registry().setActiveFlag(k, isActiveWindow() ? 1 : 0);
+        m_host.registry().refreshWindowButtons(false);
     }
 }
 

@@ -3,13 +3,13 @@
 // The results window: one search, run by a worker of its own, shown in the
 // file list (left), the hit list (top right) and the file view (bottom
 // right), with a row of icon buttons on top and a three-pane status bar.
-// The search dialog creates it for a prepared request and keeps it in its
-// registry; the window owns the request and every record it receives.
+// Its host (the search dialog) creates it for a prepared request and keeps
+// it in its registry; the window owns the request and every record it
+// receives.
 
-#include "app/QvDialog.h"
-#include "app/ResultWindow.h"
 #include "framework/Dialog.h"
 #include "results/ResultSink.h"
+#include "results/ResultWindow.h"
 
 #include <QRect>
 #include <QTimer>
@@ -25,6 +25,7 @@ namespace quorliner {
 class CIconButton;
 class CListFiles;
 class CListText;
+class ResultHost;
 class CShowText;
 class DragBars;
 class FoundFile;
@@ -39,13 +40,13 @@ public:
     static constexpr int kMinimumWidth = 300;
     static constexpr int kMinimumHeight = 200;
 
-    // A window of `owner` (its Qt parent) for a prepared request; nothing
-    // is made until `createResultWindow`.
-    CResultDialog(CQvDialog& owner, std::unique_ptr<SearchRequest> request);
+    // A window of `host` (the host's window is its Qt parent) for a prepared
+    // request; nothing is made until `createResultWindow`.
+    CResultDialog(ResultHost& host, std::unique_ptr<SearchRequest> request);
     ~CResultDialog() override;
 
-    // What the search dialog is given to make results windows.
-    static CQvDialog::ResultWindowFactory factory();
+    // What the host is given to make results windows.
+    static ResultWindowFactory factory();
 
     // ResultWindow.
     QWidget* resultWidget() override { return this; }
@@ -64,8 +65,9 @@ public:
     // window is minimized.
     void LayoutPanes(SizeType type, int width, int height);
 
-    // Hooks for the dialogs that come with later parts of the program.
-    // Save (1165) and print (1168) open the output dialog.
+    // The output dialog and the options sheet live outside this folder; the
+    // program sets how they are run. Save (1165) and Print (1168) open the
+    // output dialog.
     using OutputDialogRunner = std::function<void(CResultDialog& window, bool toPrinter)>;
     static void setOutputDialogRunner(OutputDialogRunner runner);
     // Change Color opens the options sheet at a page with a role chosen
@@ -129,8 +131,6 @@ private:
     void onHitSelected(int row);
     void onFileLoaded(FoundFile& file);
     void setFileViewHooks();
-    std::vector<std::string> searchBoxEntries(int box) const;
-    void searchFromFileView(const std::string& pattern, const std::string& text, const std::string& path);
     void showLoadStatus(const std::string& pane1, const std::string& pane2);
     void openColorOptions(int role);
     void enableButton(int id, bool enable);
@@ -141,7 +141,7 @@ private:
     int clampVertical(int x) const;
     SizeType currentSizeType() const;
 
-    CQvDialog& m_owner;
+    ResultHost& m_host;
     std::unique_ptr<SearchRequest> m_request;
     CListFiles* m_fileList = nullptr;
     CListText* m_hitList = nullptr;

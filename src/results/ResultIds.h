@@ -1,8 +1,18 @@
 #pragma once
 
-// Control, command and resource numbers of the results window and its lists.
+// Control, command, message and resource numbers of the results window and
+// its lists.
+
+#include "framework/Message.h"
 
 namespace quorliner {
+
+// What the search worker posts to its results window (through the window's
+// sink): a status text, a found record, the search's end.
+inline constexpr int WM_SEARCH_STATUS = 0x465;
+inline constexpr int WM_SEARCH_FILE = 0x466;
+inline constexpr int WM_SEARCH_DONE = 0x467;
+static_assert(WM_SEARCH_STATUS >= kFirstUserMessage);
 
 // Children of the results window.
 inline constexpr int kStatusBarId = 101;

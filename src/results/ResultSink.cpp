@@ -1,6 +1,7 @@
 #include "results/ResultSink.h"
 
 #include "framework/Message.h"
+#include "results/ResultIds.h"
 #include "search/FoundFile.h"
 
 namespace quorliner {

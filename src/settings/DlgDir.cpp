@@ -1,10 +1,10 @@
 #include "settings/DlgDir.h"
 
+#include "common/TextLimit.h"
 #include "platform/Paths.h"
 #include "settings/CBDevice.h"
 #include "settings/DirPictures.h"
 #include "settings/LBDir.h"
-#include "settings/TextLimit.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -3,8 +3,9 @@
 // A stand-in for the results window, for the tests of the search dialog and
 // the application.
 
-#include "app/QvDialog.h"
-#include "app/ResultWindow.h"
+#include "results/ResultHost.h"
+#include "results/ResultRegistry.h"
+#include "results/ResultWindow.h"
 #include "search/SearchRequest.h"
 #include "settings/SettingsTestSupport.h"
 
@@ -22,15 +23,15 @@ namespace quorliner::testing {
 // search dialog asks of it and leaves the registry when it is destroyed.
 class FakeResultWindow final : public QWidget, public ResultWindow {
 public:
-    FakeResultWindow(CQvDialog& owner, std::unique_ptr<SearchRequest> request, std::vector<std::string>& log)
-        : QWidget(&owner, Qt::Window), m_owner(owner), m_request(std::move(request)), m_log(log)
+    FakeResultWindow(ResultHost& host, std::unique_ptr<SearchRequest> request, std::vector<std::string>& log)
+        : QWidget(host.hostWindow(), Qt::Window), m_host(host), m_request(std::move(request)), m_log(log)
     {
     }
     ~FakeResultWindow() override
     {
         m_log.push_back("destroyed " + m_request->searchText());
-        m_owner.registry().unregisterWindow(this);
-        m_owner.registry().refreshWindowButtons(true);
+        m_host.registry().unregisterWindow(this);
+        m_host.registry().refreshWindowButtons(true);
     }
 
     QWidget* resultWidget() override { return this; }
@@ -50,7 +51,7 @@ public:
     int settingsApplied = 0;
 
 private:
-    CQvDialog& m_owner;
+    ResultHost& m_host;
     std::unique_ptr<SearchRequest> m_request;
     std::vector<std::string>& m_log;
 };

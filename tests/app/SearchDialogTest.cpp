@@ -41,9 +41,9 @@ protected:
     CQvDialog& open()
     {
         dialog = new CQvDialog(*fixture.config);
-        dialog->setResultWindowFactory([this](CQvDialog& owner, std::unique_ptr<SearchRequest> request) {
+        dialog->setResultWindowFactory([this](ResultHost& host, std::unique_ptr<SearchRequest> request) {
             requests.push_back(request.get());
-            return new FakeResultWindow(owner, std::move(request), log);
+            return new FakeResultWindow(host, std::move(request), log);
         });
         dialog->setDriveRootSource([this] { return roots; });
         dialog->createWindow();
@@ -524,11 +524,41 @@ TEST_F(SearchDialogTest, BrowseReplacesThePathBoxOnlyWhenThePickerEndsWithOk)
 TEST_F(SearchDialogTest, ActivationAfterMinimizingRestoresTheSavedCaption)
 {
     open();
+    ResultHost& host = *dialog;
+    EXPECT_FALSE(host.showStatusInCaption(QStringLiteral("/not/shown")));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Quorliner V2.11");
     dialog->showMinimized();
-    dialog->setWindowTitle(QStringLiteral("/searching/here"));
+    EXPECT_TRUE(host.showStatusInCaption(QStringLiteral("/searching/here")));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "/searching/here");
     dialog->showNormal();
     processEvents();
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Quorliner V2.11");
+}
+
+TEST_F(SearchDialogTest, AsTheResultsWindowsHostItSearchesAPathAndOffersItsHistories)
+{
+    fixture.config->appendHistory(HistoryFileNames, "*.c");
+    fixture.config->appendHistory(HistoryDirectories, "/old/path");
+    open();
+    ResultHost& host = *dialog;
+    EXPECT_EQ(&host.config(), fixture.config.get());
+    EXPECT_EQ(host.hostWindow(), dialog.data());
+    // Set to the whole computer: a search from a results window still goes
+    // over its path.
+    button(CQvDialog::kWholeComputerRadio).click();
+    host.startPathSearch("one.c", "word", searched.path());
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front()->patternText(), "one.c");
+    EXPECT_EQ(requests.front()->searchText(), "word");
+    EXPECT_EQ(requests.front()->pathText(), searched.path());
+    EXPECT_FALSE(requests.front()->wholeComputer());
+    EXPECT_TRUE(button(CQvDialog::kSearchPathRadio).isChecked());
+    EXPECT_EQ(&host.registry(), &dialog->registry());
+    EXPECT_EQ(host.registry().count(), 1);
+    // Newest first: the search just started heads both histories.
+    EXPECT_EQ(host.historyEntries(ResultHost::History::Patterns), (std::vector<std::string>{"one.c", "*.c"}));
+    EXPECT_EQ(host.historyEntries(ResultHost::History::Paths), (std::vector<std::string>{searched.path(), "/old/path"}));
 }
 
 } // namespace

@@ -14,6 +14,13 @@
 namespace quorliner {
 namespace {
 
+// Messages of a window under test, numbered as the program's own are.
+constexpr int kStatusMessage = kFirstUserMessage + 0x65;
+constexpr int kFileMessage = kFirstUserMessage + 0x66;
+constexpr int kDoneMessage = kFirstUserMessage + 0x67;
+constexpr int kShowMessage = kFirstUserMessage + 0x6e;
+constexpr int kEndMessage = kFirstUserMessage + 0x70;
+
 // A payload that counts its destructions, so a leak or a double free shows.
 struct Record {
     static inline std::atomic<int> alive{0};
@@ -31,10 +38,10 @@ protected:
     const DispatchTable* dispatchTable() const override
     {
         static const auto table = CommandMap<Receiver>()
-                                      .message(WM_SEARCH_STATUS, &Receiver::onStatus)
-                                      .message(WM_SEARCH_FILE, &Receiver::onFile)
-                                      .message(WM_SEARCH_DONE, &Receiver::onDone)
-                                      .message(WM_SHOW_HIT, &Receiver::onShowHit);
+                                      .message(kStatusMessage, &Receiver::onStatus)
+                                      .message(kFileMessage, &Receiver::onFile)
+                                      .message(kDoneMessage, &Receiver::onDone)
+                                      .message(kShowMessage, &Receiver::onShowHit);
         return &table;
     }
 
@@ -68,12 +75,12 @@ void deliverPosted()
 
 TEST(Messages, EventTypeFollowsTheMessageNumber)
 {
-    for (int number : {WM_SEARCH_STATUS, WM_SEARCH_FILE, WM_SEARCH_DONE, WM_SHOW_HIT, kInstallationEndMessage}) {
+    for (int number : {kStatusMessage, kFileMessage, kDoneMessage, kShowMessage, kEndMessage}) {
         const QEvent::Type type = MessageEvent::typeFor(number);
         EXPECT_GE(type, QEvent::User);
         EXPECT_EQ(MessageEvent::messageNumberOf(type), number);
     }
-    EXPECT_NE(MessageEvent::typeFor(WM_SEARCH_FILE), MessageEvent::typeFor(WM_SEARCH_DONE));
+    EXPECT_NE(MessageEvent::typeFor(kFileMessage), MessageEvent::typeFor(kDoneMessage));
     EXPECT_FALSE(MessageEvent::messageNumberOf(QEvent::KeyPress));
 }
 
@@ -82,11 +89,11 @@ TEST(Messages, PostedMessagesArriveInOrderFromAWorkerThread)
     Receiver receiver;
     const WindowHandle handle = receiver.handle();
     std::thread worker([handle] {
-        handle.post(Message::owning(WM_SEARCH_STATUS, std::make_unique<std::string>("/src")));
+        handle.post(Message::owning(kStatusMessage, std::make_unique<std::string>("/src")));
         for (int i = 1; i <= 50; ++i)
-            handle.post(Message::owning(WM_SEARCH_FILE, std::make_unique<Record>(i)));
-        handle.post(Message(WM_SEARCH_DONE));
-        handle.post(Message::owning(WM_SEARCH_STATUS, std::make_unique<std::string>("finished")));
+            handle.post(Message::owning(kFileMessage, std::make_unique<Record>(i)));
+        handle.post(Message(kDoneMessage));
+        handle.post(Message::owning(kStatusMessage, std::make_unique<std::string>("finished")));
     });
     worker.join();
     EXPECT_TRUE(receiver.log.empty()); // nothing runs before the event loop gets to it
@@ -110,8 +117,8 @@ TEST(Messages, PayloadsPostedToAWindowThatIsGoneAreFreed)
         Receiver receiver;
         handle = receiver.handle();
         // Queued while the window exists, never handled.
-        EXPECT_TRUE(handle.post(Message::owning(WM_SEARCH_FILE, std::make_unique<Record>(1))));
-        EXPECT_TRUE(handle.post(Message::owning(WM_SEARCH_STATUS, std::make_unique<std::string>("queued text"))));
+        EXPECT_TRUE(handle.post(Message::owning(kFileMessage, std::make_unique<Record>(1))));
+        EXPECT_TRUE(handle.post(Message::owning(kStatusMessage, std::make_unique<std::string>("queued text"))));
         EXPECT_EQ(Record::alive, 1);
     }
     EXPECT_EQ(Record::alive, 0);
@@ -119,7 +126,7 @@ TEST(Messages, PayloadsPostedToAWindowThatIsGoneAreFreed)
     // Posted after the window is gone, from another thread.
     EXPECT_FALSE(handle.isWindow());
     std::thread worker([handle] {
-        EXPECT_FALSE(handle.post(Message::owning(WM_SEARCH_FILE, std::make_unique<Record>(2))));
+        EXPECT_FALSE(handle.post(Message::owning(kFileMessage, std::make_unique<Record>(2))));
     });
     worker.join();
     EXPECT_EQ(Record::alive, 0);
@@ -131,9 +138,9 @@ TEST(Messages, AWindowBeingDestroyedDropsWhatIsStillQueued)
     auto* receiver = new Receiver;
     QPointer<Receiver> watch(receiver);
     const WindowHandle handle = receiver->handle();
-    handle.post(Message::owning(WM_SEARCH_FILE, std::make_unique<Record>(7)));
+    handle.post(Message::owning(kFileMessage, std::make_unique<Record>(7)));
     receiver->destroyWindow();
-    EXPECT_FALSE(handle.post(Message::owning(WM_SEARCH_FILE, std::make_unique<Record>(8))));
+    EXPECT_FALSE(handle.post(Message::owning(kFileMessage, std::make_unique<Record>(8))));
     EXPECT_EQ(Record::alive, 1);
 
     deliverPosted();
@@ -146,18 +153,18 @@ TEST(Messages, SendDispatchesAtOnceAndLeavesABorrowedPayloadWithItsOwner)
 {
     Receiver receiver;
     Record record(40);
-    EXPECT_EQ(receiver.sendMessage(Message::borrowing(WM_SHOW_HIT, &record, 2)), 42);
+    EXPECT_EQ(receiver.sendMessage(Message::borrowing(kShowMessage, &record, 2)), 42);
     EXPECT_EQ(receiver.log, std::vector<std::string>{"show 40 hit 2"});
     EXPECT_EQ(Record::alive, 1);
 
     // A message no handler takes frees its owned payload.
-    receiver.sendMessage(Message::owning(kInstallationEndMessage, std::make_unique<Record>(3)));
+    receiver.sendMessage(Message::owning(kEndMessage, std::make_unique<Record>(3)));
     EXPECT_EQ(Record::alive, 1);
 }
 
 TEST(Messages, PayloadOfAnotherTypeIsNotHandedOut)
 {
-    Message message = Message::owning(WM_SEARCH_STATUS, std::make_unique<std::string>("text"));
+    Message message = Message::owning(kStatusMessage, std::make_unique<std::string>("text"));
     EXPECT_EQ(message.payload<Record>(), nullptr);
     EXPECT_EQ(message.takePayload<Record>(), nullptr);
     ASSERT_NE(message.payload<std::string>(), nullptr);

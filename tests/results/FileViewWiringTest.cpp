@@ -1,6 +1,6 @@
 // The file view inside a results window: what selecting files and hits
-// does to it, the buttons that follow its text, the searches it starts
-// through the search dialog, and closing a window while a file is read.
+// does to it, the buttons that follow its text, the searches it asks of the
+// host, and closing a window while a file is read.
 
 #include "ResultTestSupport.h"
 
@@ -14,7 +14,6 @@
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 
-#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -58,12 +57,6 @@ protected:
                 return row;
         }
         return -1;
-    }
-
-    CResultDialog* newestWindow() const
-    {
-        const ResultRegistry& windows = m_dialog->registry();
-        return dynamic_cast<CResultDialog*>(windows.windowAt(windows.count())->resultWidget());
     }
 };
 
@@ -194,28 +187,27 @@ TEST_F(FileViewWiringTest, SearchesFromTheContextMenuOpenNewWindowsThroughTheSea
     selectRight(view, 7);
     ASSERT_EQ(view.selectedLineText(), "my_word");
 
-    // The dialog was switched to the whole computer meanwhile: the search
-    // from the view still goes over a path.
-    dialog().executeCommand(CQvDialog::kWholeComputerRadio);
+    // The host's histories, newest first.
+    host().patterns = {"one.c", "*.c"};
+    host().paths = {shown->directory(), tree.path()};
     std::unique_ptr<QMenu> menu = view.createContextMenu();
     QAction* actualFile = findMenuCommand(menu.get(), kSearchInFileCommand);
     ASSERT_NE(actualFile, nullptr);
     EXPECT_TRUE(actualFile->isEnabled());
     view.executeCommand(menuCommand(actualFile));
     ASSERT_EQ(registry().count(), 2);
-    CResultDialog* inFile = newestWindow();
+    CResultDialog* inFile = host().newestWindow();
     EXPECT_EQ(inFile->request().patternText(), "one.c");
     EXPECT_EQ(inFile->request().searchText(), "my_word");
     EXPECT_EQ(inFile->request().pathText(), shown->directory());
-    EXPECT_FALSE(inFile->request().wholeComputer());
-    EXPECT_TRUE(dialog().control<QAbstractButton>(CQvDialog::kSearchPathRadio)->isChecked());
+    ASSERT_EQ(host().searches.size(), 1U) << "the host starts it over a path";
     EXPECT_TRUE(waitUntil([inFile] { return finished(inFile); }));
     inFile->flushNotifications();
     EXPECT_EQ(rowOf(inFile->fileList(), "one.c"), 1);
     EXPECT_EQ(rowOf(inFile->fileList(), "other.c"), -1);
 
-    // The remembered entries are the dialog's histories, newest first: the
-    // path of the search just started, then the first search's tree.
+    // The remembered entries are the host's: the second path with the
+    // first pattern, then with the second.
     menu = view.createContextMenu();
     QAction* remembered = findMenuCommand(menu.get(), kSearchRememberedFirst + 3);
     ASSERT_NE(remembered, nullptr);
@@ -223,7 +215,7 @@ TEST_F(FileViewWiringTest, SearchesFromTheContextMenuOpenNewWindowsThroughTheSea
     ASSERT_NE(findMenuCommand(menu.get(), kSearchRememberedFirst + 4), nullptr);
     view.executeCommand(kSearchRememberedFirst + 4);
     ASSERT_EQ(registry().count(), 3);
-    CResultDialog* remembering = newestWindow();
+    CResultDialog* remembering = host().newestWindow();
     EXPECT_EQ(remembering->request().patternText(), "*.c");
     EXPECT_EQ(remembering->request().pathText(), tree.path());
     EXPECT_TRUE(waitUntil([remembering] { return finished(remembering); }));
@@ -296,7 +288,7 @@ TEST_F(FileViewWiringTest, ClosingAWindowWhileItsFileIsReadIsSafe)
         QCoreApplication::processEvents();
     }
 
-    // The search dialog closing takes a reading window with it.
+    // The host closing takes a reading window with it.
     CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
     ASSERT_NE(window, nullptr);
     window->fileList().selectRow(0);

@@ -3,7 +3,6 @@
 
 #include "ResultTestSupport.h"
 
-#include "fileview/DisplayLine.h"
 #include "results/HitListModel.h"
 #include "results/ListText.h"
 #include "results/RowPainting.h"
@@ -77,18 +76,6 @@ TEST_F(HitListTest, CellsShowLineColumnAndTheLineAsDisplayed)
 
 TEST_F(HitListTest, DosTextIsConvertedForDisplayWithByteColumnsKept)
 {
-    // "Grüße" in code page 850, then a UTF-8 line for native mode.
-    const DisplayLine dos("Gr\x81\xE1" "e\tx", true);
-    EXPECT_EQ(dos.text(), QString::fromUtf8("Grüße x"));
-    EXPECT_EQ(dos.bytes(), "Gr\xFC\xDF" "e x");
-    EXPECT_EQ(dos.lowered(), "gr\xFC\xDF" "e x");
-
-    const DisplayLine native("Gr\xC3\xBC\xC3\x9F" "e", false);
-    EXPECT_EQ(native.text(), QString::fromUtf8("Grüße"));
-    EXPECT_EQ(native.charAt(2), 2);
-    EXPECT_EQ(native.charAt(4), 3) << "a byte column after a two-byte letter";
-    EXPECT_EQ(native.charAt(99), 5) << "columns beyond the line end at its length";
-
     m_config->setShowASCII(1);
     m_file->addHit(0, 0, 2, "\x81\xE1", 1);
     auto list = makeList();

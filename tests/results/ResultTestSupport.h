@@ -1,12 +1,11 @@
 #pragma once
 
-// Fixtures of the results window tests: a fixture tree in a fresh
-// temporary directory, the search dialog with the real results windows,
-// and driving the event loop until a condition holds.
+// Fixtures of the results window tests: the configuration, real results
+// windows on a fake host, and driving the event loop until a condition
+// holds.
 
-#include "app/QvDialog.h"
-#include "app/ResultWindow.h"
-#include "common/IconButton.h"
+#include "FakeResultHost.h"
+
 #include "config/ConfigReporter.h"
 #include "config/QvConfig.h"
 #include "framework/ScriptedDialogs.h"
@@ -14,8 +13,10 @@
 #include "language/LanguageTable.h"
 #include "results/ResultDialog.h"
 #include "results/ResultIds.h"
+#include "results/ResultRegistry.h"
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
+#include "widgets/IconButton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,46 +54,31 @@ protected:
     std::unique_ptr<CQvConfig> m_config;
 };
 
-// The search dialog with real results windows, in the language chosen.
+// Real results windows on a fake host, in the language chosen.
 class ResultWindowFixture : public ::testing::Test {
 protected:
-    void SetUp() override { makeDialog(LanguageEnglish); }
+    void SetUp() override { makeHost(LanguageEnglish); }
 
     void TearDown() override
     {
-        if (m_dialog)
-            m_dialog->OnClose();
-        m_dialog.reset();
+        m_host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_config.reset();
     }
 
-    void makeDialog(int language)
+    void makeHost(int language)
     {
-        if (m_dialog) {
-            m_dialog->OnClose();
-            m_dialog.reset();
-        }
+        m_host.reset();
         InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, language);
         m_config = std::make_unique<CQvConfig>(systemColors(), std::string(QUORLINER_DATA_DIR) + "/", m_reporter);
         m_config->setLanguage(language);
-        m_dialog = std::make_unique<CQvDialog>(*m_config);
-        m_dialog->setResultWindowFactory(CResultDialog::factory());
-        m_dialog->createWindow();
-        m_dialog->show();
+        m_host = std::make_unique<FakeResultHost>(*m_config);
     }
 
-    // Starts a search as the Start Search button does; null when no
-    // window opened.
+    // Opens a window for a search over `path`; null when none opened.
     CResultDialog* startSearch(const std::string& pattern, const std::string& text, const std::string& path)
     {
-        ResultRegistry& registry = m_dialog->registry();
-        const int before = registry.count();
-        m_dialog->setSearchBoxes(pattern, text, path);
-        m_dialog->OnStartSearch();
-        if (registry.count() == before)
-            return nullptr;
-        return dynamic_cast<CResultDialog*>(registry.windowAt(registry.count())->resultWidget());
+        return m_host->openSearch(pattern, text, path);
     }
 
     static bool finished(const CResultDialog* window)
@@ -112,14 +98,14 @@ protected:
     }
 
     CQvConfig& config() { return *m_config; }
-    CQvDialog& dialog() { return *m_dialog; }
-    ResultRegistry& registry() { return m_dialog->registry(); }
+    FakeResultHost& host() { return *m_host; }
+    ResultRegistry& registry() { return m_host->registry(); }
 
     ScriptedDialogs m_answers;
     ScopedDialogs m_scope{m_answers};
     SilentReporter m_reporter;
     std::unique_ptr<CQvConfig> m_config;
-    std::unique_ptr<CQvDialog> m_dialog;
+    std::unique_ptr<FakeResultHost> m_host;
 };
 
 } // namespace quorliner::testing

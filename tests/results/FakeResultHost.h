@@ -1,0 +1,101 @@
+#pragma once
+
+// A host for real results windows (and the dialogs they open) without the
+// search dialog: it keeps their registry, gives the histories a test sets,
+// records the searches asked of it and opens a results window for each, and
+// stands minimized or not as the test says.
+
+#include "config/QvConfig.h"
+#include "results/ResultDialog.h"
+#include "results/ResultHost.h"
+#include "results/ResultRegistry.h"
+#include "search/SearchRequest.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorliner::testing {
+
+class FakeResultHost final : public ResultHost {
+public:
+    struct PathSearch {
+        std::string pattern;
+        std::string text;
+        std::string path;
+    };
+
+    explicit FakeResultHost(CQvConfig& config) : m_config(config)
+    {
+        m_window.setWindowTitle(QStringLiteral("host"));
+        m_window.show();
+    }
+    ~FakeResultHost() override { m_registry.closeAll(); }
+
+    CQvConfig& config() const override { return m_config; }
+    ResultRegistry& registry() override { return m_registry; }
+    QWidget* hostWindow() override { return &m_window; }
+
+    std::vector<std::string> historyEntries(History history) const override
+    {
+        return history == History::Patterns ? patterns : paths;
+    }
+
+    void startPathSearch(const std::string& pattern, const std::string& text, const std::string& path) override
+    {
+        searches.push_back({pattern, text, path});
+        openSearch(pattern, text, path);
+    }
+
+    bool showStatusInCaption(const QString& text) override
+    {
+        if (!minimized)
+            return false;
+        caption = text;
+        return true;
+    }
+
+    void applySettings() override
+    {
+        ++settingsApplied;
+        m_registry.applySettings();
+    }
+
+    // Opens a results window for a search over `path` with subdirectories,
+    // as Start Search does; null when the request is refused or nine
+    // windows are open.
+    CResultDialog* openSearch(const std::string& pattern, const std::string& text, const std::string& path)
+    {
+        auto request = std::make_unique<SearchRequest>(pattern, text, path, true, false, m_config.searchASCII() != 0);
+        if (m_registry.isFull() || request->prepare() == 0)
+            return nullptr;
+        auto* window = new CResultDialog(*this, std::move(request));
+        m_registry.openWindow(*window);
+        return window;
+    }
+
+    // The newest window.
+    CResultDialog* newestWindow() const
+    {
+        return dynamic_cast<CResultDialog*>(m_registry.windowAt(m_registry.count())->resultWidget());
+    }
+
+    QWidget& window() { return m_window; }
+
+    std::vector<std::string> patterns;
+    std::vector<std::string> paths;
+    std::vector<PathSearch> searches;
+    bool minimized = false;
+    QString caption;
+    int settingsApplied = 0;
+
+private:
+    CQvConfig& m_config;
+    ResultRegistry m_registry;
+    QWidget m_window;
+};
+
+} // namespace quorliner::testing
