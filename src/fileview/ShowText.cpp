@@ -7,6 +7,7 @@
 #include "framework/Controls.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
+#include "framework/SystemColors.h"
 #include "language/LanguageTable.h"
 #include "search/FoundFile.h"
 
@@ -315,8 +316,7 @@ void CShowText::OnShowHitMessage(Message& message)
 
 void CShowText::showHit(const FoundFile* file, int hit)
 {
-    m_selecting = false;
-    m_hasSelection = false;
+    m_selection.clear();
     m_horizontalRange = 0;
     m_widestLine = 0;
     m_file = file;
@@ -325,8 +325,7 @@ void CShowText::showHit(const FoundFile* file, int hit)
     const SearchHit* shown = file != nullptr && hit > 0 ? file->hit(hit) : nullptr;
     if (shown == nullptr || shown->isReadError() || shown->line < 1) {
         m_topLine = 0;
-        m_caretLine = 0;
-        m_caretColumn = 0;
+        m_selection.caret = {};
     } else {
         const int height = viewport()->height();
         const int line = static_cast<int>(shown->line - 1);
@@ -334,18 +333,17 @@ void CShowText::showHit(const FoundFile* file, int hit)
             m_topLine = 0;
         else
             m_topLine = std::max(0, line - height / (2 * m_lineHeight));
-        m_caretLine = line;
-        m_caretColumn = shown->startColumn;
+        m_selection.caret.line = line;
+        m_selection.caret.column = shown->startColumn;
         // In a line longer than the hit's stored text the offset tells the
         // real column.
         if (m_text != nullptr) {
             const std::int64_t column = shown->offset - lineStart(line);
             if (column >= 0 && column <= lineLength(line))
-                m_caretColumn = static_cast<int>(column);
+                m_selection.caret.column = static_cast<int>(column);
         }
     }
-    m_anchorLine = m_caretLine;
-    m_anchorColumn = m_caretColumn;
+    m_selection.anchor = m_selection.caret;
     placeCaret();
     m_horizontalOffset = 0;
     m_horizontalRange = 0;
@@ -563,14 +561,34 @@ void CShowText::scrollToLeftEdge()
 
 // Painting.
 
+FileViewPicture CShowText::picture() const
+{
+    FileViewPicture shown(m_config);
+    shown.font = m_font;
+    shown.lineHeight = m_lineHeight;
+    if (m_textLoaded) {
+        shown.text = m_text.get();
+        shown.textLength = m_textLength;
+    }
+    shown.file = m_file;
+    shown.topLine = m_topLine;
+    shown.horizontalOffset = m_horizontalOffset;
+    shown.viewportHeight = viewport()->height();
+    shown.currentHit = m_currentHit;
+    shown.focus = m_config.useFocus() != 0 && hasFocus();
+    if (m_selection.shown())
+        shown.selection = m_selection.ordered();
+    return shown;
+}
+
 void CShowText::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    ShowTextPainter textPainter(*this, painter, event->rect());
-    const int widest = textPainter.paint();
+    const FileViewPicture shown = picture();
+    const int widest = ShowTextPainter(shown, painter, event->rect()).paint();
     if (m_caretShown && hasFocus())
         painter.fillRect(QRect(m_caretPixel, QSize(2, m_lineHeight)),
-                         ShowTextPainter::toColorOf(m_config.roleColor(RoleViewText, RoleForeground)));
+                         toQColor(m_config.roleColor(RoleViewText, RoleForeground)));
     if (widest > m_widestLine) {
         m_widestLine = widest;
         // A wider line than the scroll range: let the horizontal bar reach

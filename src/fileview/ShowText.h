@@ -9,6 +9,7 @@
 // meanwhile.
 
 #include "filetext/FileText.h"
+#include "fileview/TextSelection.h"
 #include "framework/CommandTarget.h"
 
 #include <QAbstractScrollArea>
@@ -28,6 +29,7 @@ namespace quorliner {
 class CQvConfig;
 class DisplayLine;
 class FoundFile;
+struct FileViewPicture;
 
 // What the view needs of the window around it and of the search dialog.
 // Every hook may be left empty.
@@ -120,7 +122,7 @@ public:
     // through `executeCommand`.
     std::unique_ptr<QMenu> createContextMenu();
 
-    // The state the Parts describe, for the window and for tests.
+    // Where the view stands, for the window around it and for tests.
     int topLine() const { return m_topLine; }
     int visibleLines() const { return m_visibleLines; }
     int horizontalOffset() const { return m_horizontalOffset; }
@@ -128,12 +130,10 @@ public:
     int widestLine() const { return m_widestLine; }
     int lineHeight() const { return m_lineHeight; }
     int averageCharWidth() const { return m_averageCharWidth; }
-    int caretLine() const { return m_caretLine; }
-    int caretColumn() const { return m_caretColumn; }
-    int anchorLine() const { return m_anchorLine; }
-    int anchorColumn() const { return m_anchorColumn; }
-    bool selecting() const { return m_selecting; }
-    bool hasSelection() const { return m_hasSelection; }
+    int caretLine() const { return m_selection.caret.line; }
+    int caretColumn() const { return m_selection.caret.column; }
+    bool hasSelection() const { return m_selection.committed; }
+    const TextSelection& selection() const { return m_selection; }
     QPoint caretPixel() const { return m_caretPixel; }
     std::int64_t lineCount() const;
     std::int64_t lineStart(std::int64_t line) const;
@@ -159,13 +159,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    friend class ShowTextPainter;
-
-    struct Position {
-        int line = 0;
-        int column = 0;
-    };
-
     void OnShowHitMessage(Message& message);
     void OnLoadProgress(Message& message);
     void OnLoadDone(Message& message);
@@ -190,20 +183,20 @@ private:
     DisplayLine displayLine(std::int64_t line) const;
     void placeCaret();
     void updateCaretArea();
-    Position pointToPosition(QPoint point) const;
-    QPoint positionToPixel(Position position) const;
+    TextPosition pointToPosition(QPoint point) const;
+    QPoint positionToPixel(TextPosition position) const;
     int lastClickableLine() const;
     void repaintSelectionArea();
     void repaintAll();
     void clearSelection();
-    void commitSelection();
-    bool selectionShown() const { return m_selecting || m_hasSelection; }
-    std::pair<Position, Position> orderedSelection() const;
     bool moveKey(int key, bool control, bool& repaintedAll);
     void bringCaretIntoView();
     int firstVisibleColumn() const;
     int lastVisibleColumn() const;
     int visualColumn(int line, int column) const;
+
+    // What a paint draws.
+    FileViewPicture picture() const;
 
     void runSearch(const std::string& pattern, const std::string& path);
     bool writeClipboard(const std::string& bytes, const QString& text);
@@ -241,12 +234,7 @@ private:
 
     QPoint m_caretPixel;
     QRect m_selectionRect;
-    int m_caretColumn = 0;
-    int m_caretLine = 0;
-    int m_anchorColumn = 0;
-    int m_anchorLine = 0;
-    bool m_selecting = false;
-    bool m_hasSelection = false;
+    TextSelection m_selection;
     bool m_caretShown = false;
     QPoint m_mouseDown;
 };

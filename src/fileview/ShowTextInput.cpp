@@ -91,7 +91,7 @@ int CShowText::lastClickableLine() const
     return static_cast<int>(std::max<std::int64_t>(0, lines - 1));
 }
 
-QPoint CShowText::positionToPixel(Position position) const
+QPoint CShowText::positionToPixel(TextPosition position) const
 {
     if (m_file == nullptr || !m_file->isFile() || m_text == nullptr)
         return {0, 0};
@@ -111,13 +111,13 @@ void CShowText::updateCaretArea()
 void CShowText::placeCaret()
 {
     updateCaretArea();
-    m_caretPixel = positionToPixel({m_caretLine, m_caretColumn});
+    m_caretPixel = positionToPixel(m_selection.caret);
     updateCaretArea();
     if (m_textLoaded && m_hooks.caretPosition)
-        m_hooks.caretPosition(m_caretColumn, m_caretLine);
+        m_hooks.caretPosition(m_selection.caret.column, m_selection.caret.line);
 }
 
-CShowText::Position CShowText::pointToPosition(QPoint point) const
+TextPosition CShowText::pointToPosition(QPoint point) const
 {
     const int x = point.x() + m_horizontalOffset;
     int line = m_topLine + point.y() / m_lineHeight;
@@ -153,22 +153,13 @@ int CShowText::lastVisibleColumn() const
 
 // Selection.
 
-std::pair<CShowText::Position, CShowText::Position> CShowText::orderedSelection() const
-{
-    const Position anchor{m_anchorLine, m_anchorColumn};
-    const Position caret{m_caretLine, m_caretColumn};
-    const bool anchorFirst =
-        anchor.line < caret.line || (anchor.line == caret.line && anchor.column <= caret.column);
-    return anchorFirst ? std::pair{anchor, caret} : std::pair{caret, anchor};
-}
-
 void CShowText::repaintSelectionArea()
 {
-    const QPoint anchor = positionToPixel({m_anchorLine, m_anchorColumn});
-    const QPoint caret = positionToPixel({m_caretLine, m_caretColumn});
+    const QPoint anchor = positionToPixel(m_selection.anchor);
+    const QPoint caret = positionToPixel(m_selection.caret);
     int left = std::min(anchor.x(), caret.x());
     int right = std::max(anchor.x(), caret.x()) + 2;
-    if (m_anchorLine != m_caretLine) {
+    if (!m_selection.oneLine()) {
         left = 0;
         right = viewport()->width();
     }
@@ -186,26 +177,18 @@ void CShowText::repaintAll()
 
 void CShowText::clearSelection()
 {
-    m_hasSelection = false;
-    m_selecting = false;
+    m_selection.clear();
     repaintAll();
-}
-
-void CShowText::commitSelection()
-{
-    m_selecting = false;
-    if (m_caretLine != m_anchorLine || m_caretColumn != m_anchorColumn)
-        m_hasSelection = true;
 }
 
 std::string CShowText::selectedLineText() const
 {
-    if (!m_textLoaded || !m_hasSelection || m_anchorLine != m_caretLine)
+    if (!m_textLoaded || !m_selection.committed || !m_selection.oneLine())
         return {};
-    const int length = lineLength(m_caretLine);
-    const int from = std::min({m_anchorColumn, m_caretColumn, length});
-    const int to = std::min(std::max(m_anchorColumn, m_caretColumn), length);
-    const std::string_view bytes(m_text.get() + lineStart(m_caretLine) + from, static_cast<std::size_t>(to - from));
+    const int length = lineLength(m_selection.caret.line);
+    const int from = std::min({m_selection.anchor.column, m_selection.caret.column, length});
+    const int to = std::min(std::max(m_selection.anchor.column, m_selection.caret.column), length);
+    const std::string_view bytes(m_text.get() + lineStart(m_selection.caret.line) + from, static_cast<std::size_t>(to - from));
     return QString::fromStdU16String(platform::decodeLine(bytes, m_config.showASCII() != 0).text).toStdString();
 }
 
@@ -237,31 +220,27 @@ void CShowText::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    if (m_hasSelection) {
+    if (m_selection.committed) {
         repaintAll();
         m_selectionRect = QRect();
     }
     // A press ends a committed selection; the drag starts a new one.
-    m_hasSelection = false;
-    const Position position = pointToPosition(event->position().toPoint());
-    m_caretLine = position.line;
-    m_caretColumn = position.column;
+    m_selection.committed = false;
+    const TextPosition position = pointToPosition(event->position().toPoint());
+    m_selection.placeAt(position);
     placeCaret();
     setFocus(Qt::MouseFocusReason);
-    m_anchorLine = m_caretLine;
-    m_anchorColumn = m_caretColumn;
     m_mouseDown = event->position().toPoint();
-    m_selecting = true;
+    m_selection.selecting = true;
 }
 
 void CShowText::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
+    if (!m_selection.selecting || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint point = event->position().toPoint();
-    const Position position = pointToPosition(point);
-    m_caretLine = position.line;
-    m_caretColumn = position.column;
+    const TextPosition position = pointToPosition(point);
+    m_selection.caret = position;
     if (point.y() > viewport()->height() + kDragScrollMargin)
         vScroll(LineDown);
     else if (point.y() < 0)
@@ -275,36 +254,34 @@ void CShowText::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (m_selecting)
-        commitSelection();
+    if (m_selection.selecting)
+        m_selection.commit();
 }
 
 void CShowText::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_textLoaded)
         return;
-    const Position position = pointToPosition(event->position().toPoint());
-    m_caretLine = position.line;
-    m_caretColumn = position.column;
+    const TextPosition position = pointToPosition(event->position().toPoint());
+    m_selection.caret = position;
     placeCaret();
     setFocus(Qt::MouseFocusReason);
-    m_selecting = true;
-    const int length = lineLength(m_caretLine);
-    if (m_caretColumn < length) {
-        const char* line = m_text.get() + lineStart(m_caretLine);
-        int first = m_caretColumn;
-        int last = m_caretColumn;
-        if (isWordCharacter(line[m_caretColumn])) {
+    m_selection.selecting = true;
+    const int length = lineLength(m_selection.caret.line);
+    if (m_selection.caret.column < length) {
+        const char* line = m_text.get() + lineStart(m_selection.caret.line);
+        int first = m_selection.caret.column;
+        int last = m_selection.caret.column;
+        if (isWordCharacter(line[m_selection.caret.column])) {
             while (first > 0 && isWordCharacter(line[first - 1]))
                 --first;
             while (last < length && isWordCharacter(line[last]))
                 ++last;
         }
-        m_anchorLine = m_caretLine;
-        m_anchorColumn = first;
-        m_caretColumn = last;
-        if (m_caretColumn <= m_anchorColumn)
-            m_selecting = false;
+        m_selection.anchor = {m_selection.caret.line, first};
+        m_selection.caret.column = last;
+        if (m_selection.caret.column <= m_selection.anchor.column)
+            m_selection.selecting = false;
     }
     placeCaret();
     repaintSelectionArea();
@@ -314,8 +291,8 @@ void CShowText::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CShowText::bringCaretIntoView()
 {
-    if (m_caretLine < m_topLine || (m_visibleLines != 0 && m_caretLine > m_topLine + m_visibleLines)) {
-        m_topLine = std::max(0, m_caretLine - m_visibleLines / 2);
+    if (m_selection.caret.line < m_topLine || (m_visibleLines != 0 && m_selection.caret.line > m_topLine + m_visibleLines)) {
+        m_topLine = std::max(0, m_selection.caret.line - m_visibleLines / 2);
         postSize();
         repaintAll();
     }
@@ -327,15 +304,15 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
     // While everything fits, a page is the whole text.
     const int page = m_visibleLines > 0 ? m_visibleLines - 1 : lines;
     auto toTop = [&] {
-        m_caretLine = 0;
-        m_caretColumn = 0;
+        m_selection.caret.line = 0;
+        m_selection.caret.column = 0;
         scrollToLeftEdge();
         setTopLine(0);
         repaintedAll = true;
     };
     auto toBottom = [&] {
-        m_caretLine = std::max(0, lines - 1);
-        m_caretColumn = 0;
+        m_selection.caret.line = std::max(0, lines - 1);
+        m_selection.caret.column = 0;
         scrollToLeftEdge();
         setTopLine(lines - m_visibleLines + 2);
         repaintedAll = true;
@@ -345,9 +322,9 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
     case Qt::Key_Left:
         if (control) {
             hScroll(LineUp);
-        } else if (m_caretColumn > 0) {
-            m_caretColumn = displayLine(m_caretLine).previousColumn(m_caretColumn);
-            const int column = visualColumn(m_caretLine, m_caretColumn);
+        } else if (m_selection.caret.column > 0) {
+            m_selection.caret.column = displayLine(m_selection.caret.line).previousColumn(m_selection.caret.column);
+            const int column = visualColumn(m_selection.caret.line, m_selection.caret.column);
             if (column <= firstVisibleColumn() && m_horizontalOffset > 0)
                 setHorizontalOffset(std::max(0, (column - 3) * m_averageCharWidth));
         }
@@ -356,26 +333,26 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             hScroll(LineDown);
         } else {
-            m_caretColumn = displayLine(m_caretLine).nextColumn(m_caretColumn);
-            if (visualColumn(m_caretLine, m_caretColumn) >= lastVisibleColumn())
+            m_selection.caret.column = displayLine(m_selection.caret.line).nextColumn(m_selection.caret.column);
+            if (visualColumn(m_selection.caret.line, m_selection.caret.column) >= lastVisibleColumn())
                 setHorizontalOffset(m_horizontalOffset + 3 * m_averageCharWidth);
         }
         return true;
     case Qt::Key_Up:
         if (control) {
             vScroll(LineUp);
-        } else if (m_caretLine > 0) {
-            --m_caretLine;
-            if (m_caretLine <= m_topLine)
+        } else if (m_selection.caret.line > 0) {
+            --m_selection.caret.line;
+            if (m_selection.caret.line <= m_topLine)
                 vScroll(LineUp);
         }
         return true;
     case Qt::Key_Down:
         if (control) {
             vScroll(LineDown);
-        } else if (m_caretLine < lines) {
-            ++m_caretLine;
-            if (m_visibleLines != 0 && m_caretLine >= m_topLine + m_visibleLines)
+        } else if (m_selection.caret.line < lines) {
+            ++m_selection.caret.line;
+            if (m_visibleLines != 0 && m_selection.caret.line >= m_topLine + m_visibleLines)
                 vScroll(LineDown);
         }
         return true;
@@ -383,7 +360,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             toTop();
         } else {
-            m_caretLine = std::max(0, m_caretLine - page);
+            m_selection.caret.line = std::max(0, m_selection.caret.line - page);
             vScroll(PageUp);
             repaintedAll = true;
         }
@@ -392,7 +369,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             toBottom();
         } else {
-            m_caretLine = std::min(lines, m_caretLine + page);
+            m_selection.caret.line = std::min(lines, m_selection.caret.line + page);
             vScroll(PageDown);
             repaintedAll = true;
         }
@@ -401,7 +378,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             toTop();
         } else {
-            m_caretColumn = 0;
+            m_selection.caret.column = 0;
             scrollToLeftEdge();
         }
         return true;
@@ -409,8 +386,8 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             toBottom();
         } else {
-            m_caretColumn = lineLength(m_caretLine);
-            const int column = visualColumn(m_caretLine, m_caretColumn);
+            m_selection.caret.column = lineLength(m_selection.caret.line);
+            const int column = visualColumn(m_selection.caret.line, m_selection.caret.column);
             if (column >= lastVisibleColumn())
                 setHorizontalOffset((column - 3) * m_averageCharWidth);
         }
@@ -437,20 +414,19 @@ void CShowText::keyPressEvent(QKeyEvent* event)
 
     bringCaretIntoView();
     bool repaintedAll = false;
-    if (moveKeys && !shift && selectionShown()) {
+    if (moveKeys && !shift && m_selection.shown()) {
         clearSelection();
         repaintedAll = true;
     }
 
     if (key == Qt::Key_Shift) {
-        if (!selectionShown()) {
-            m_anchorLine = m_caretLine;
-            m_anchorColumn = m_caretColumn;
+        if (!m_selection.shown()) {
+            m_selection.anchor = m_selection.caret;
         }
-        m_selecting = true;
+        m_selection.selecting = true;
     } else if (copyKey) {
         OnCopy();
-    } else if (!moveKey(key, control, repaintedAll) && !control && !event->text().isEmpty() && m_hasSelection) {
+    } else if (!moveKey(key, control, repaintedAll) && !control && !event->text().isEmpty() && m_selection.committed) {
         // A typed character ends the selection.
         clearSelection();
         repaintedAll = true;
@@ -458,17 +434,17 @@ void CShowText::keyPressEvent(QKeyEvent* event)
 
     if (!repaintedAll)
         viewport()->update(
-            QRect(0, (m_caretLine - 1 - m_topLine) * m_lineHeight, kKeyBandWidth, 4 * m_lineHeight));
+            QRect(0, (m_selection.caret.line - 1 - m_topLine) * m_lineHeight, kKeyBandWidth, 4 * m_lineHeight));
     placeCaret();
-    if (m_selecting)
+    if (m_selection.selecting)
         repaintSelectionArea();
     event->accept();
 }
 
 void CShowText::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat() && m_textLoaded && m_selecting)
-        commitSelection();
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat() && m_textLoaded && m_selection.selecting)
+        m_selection.commit();
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
@@ -476,9 +452,9 @@ void CShowText::keyReleaseEvent(QKeyEvent* event)
 
 void CShowText::OnCopy()
 {
-    if (!m_textLoaded || !m_hasSelection)
+    if (!m_textLoaded || !m_selection.committed)
         return;
-    const auto [from, to] = orderedSelection();
+    const auto [from, to] = m_selection.ordered();
     const std::int64_t start = lineStart(from.line) + std::min(from.column, lineLength(from.line));
     const std::int64_t end = lineStart(to.line) + std::min(to.column, lineLength(to.line));
     if (end - start < 1)
@@ -498,11 +474,10 @@ void CShowText::OnMarkAll()
 {
     if (!m_textLoaded)
         return;
-    m_anchorLine = 0;
-    m_anchorColumn = 0;
-    m_caretLine = static_cast<int>(lineCount());
-    m_caretColumn = static_cast<int>(m_textLength - lineStart(m_caretLine));
-    m_hasSelection = true;
+    m_selection.anchor = {};
+    m_selection.caret.line = static_cast<int>(lineCount());
+    m_selection.caret.column = static_cast<int>(m_textLength - lineStart(m_selection.caret.line));
+    m_selection.committed = true;
     repaintAll();
 }
 
@@ -551,11 +526,11 @@ std::unique_ptr<QMenu> CShowText::createContextMenu()
     std::unique_ptr<QMenu> menu = loadPopupMenu(menuResourceFor(kViewMenuGerman, kViewMenuEnglish), 0, this);
     if (!menu)
         return menu;
-    enableMenuCommand(menu.get(), kViewCopyCommand, m_textLoaded && m_hasSelection);
+    enableMenuCommand(menu.get(), kViewCopyCommand, m_textLoaded && m_selection.committed);
     QMenu* searchIn = submenuAt(menu.get(), 1);
     if (searchIn == nullptr)
         return menu;
-    if (!m_textLoaded || !m_hasSelection || m_anchorLine != m_caretLine) {
+    if (!m_textLoaded || !m_selection.committed || !m_selection.oneLine()) {
         searchIn->menuAction()->setEnabled(false);
         return menu;
     }

@@ -3,59 +3,67 @@
 // One paint of the file view: the lines near the update rectangle, each
 // token in its role's colours, the selection in role 14 and the hits in
 // roles 6 and 7 on top. Everything is drawn at its unscrolled x under an
-// origin moved by the horizontal offset.
+// origin moved by the horizontal offset. The painter draws from a value of
+// what the view shows and never sees the view itself.
 
-#include "config/ColorPalette.h"
+#include "fileview/TextSelection.h"
 
-#include <QColor>
-#include <QFontMetricsF>
+#include <QFont>
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 class QPainter;
 
 namespace quorliner {
 
-class CShowText;
+class CQvConfig;
 class DisplayLine;
+class FoundFile;
+class LinePainter;
+
+// What the file view shows, for one paint.
+struct FileViewPicture {
+    explicit FileViewPicture(const CQvConfig& settings) : config(settings) {}
+
+    const CQvConfig& config;
+    QFont font;
+    int lineHeight = 16;
+    // The loaded text of `file`; null while none is loaded.
+    const char* text = nullptr;
+    std::int64_t textLength = 0;
+    const FoundFile* file = nullptr;
+    int topLine = 0;
+    int horizontalOffset = 0;
+    int viewportHeight = 0;
+    // The 1-based hit shown in role 7; the others are in role 6.
+    int currentHit = -1;
+    // The view has the focus and the settings colour a focused control.
+    bool focus = false;
+    // Anchor and caret in text order, while a selection is shown.
+    std::optional<std::pair<TextPosition, TextPosition>> selection;
+};
 
 class ShowTextPainter {
 public:
-    ShowTextPainter(const CShowText& view, QPainter& painter, const QRect& update);
+    ShowTextPainter(const FileViewPicture& picture, QPainter& painter, const QRect& update);
 
     // Paints and returns the widest line width met.
     int paint();
 
-    static QColor toColorOf(RgbColor color) { return QColor(color.red, color.green, color.blue); }
-
 private:
-    struct LineSelection {
-        int from = 0;
-        int to = 0;  // exclusive; past the end means "to the end of the line"
-    };
-
-    void paintLine(std::int64_t line, std::int64_t start, int length, qreal y, int& nextHit);
-    // Draws columns [from, to) of one token and returns the x after them.
-    qreal drawSegment(const DisplayLine& line, int from, int to, int role, qreal x, qreal y,
-                      const LineSelection& selection);
-    void drawHits(const DisplayLine& line, std::int64_t lineNumber, std::int64_t start, qreal y, int& nextHit);
-    LineSelection selectionOn(std::int64_t line) const;
-    qreal restWidth(const DisplayLine& line, int column) const;
+    void drawHits(LinePainter& lines, const DisplayLine& line, std::int64_t lineNumber, std::int64_t start, qreal y,
+                  int& nextHit);
+    // The selected columns of a line: [from, to), both past its end when
+    // it has none.
+    std::pair<int, int> selectionOn(std::int64_t line) const;
     int firstHitFrom(std::int64_t line) const;
 
-    QColor foreground(int role) const;
-    QColor background(int role) const;
-    static QColor toColor(RgbColor color) { return toColorOf(color); }
-
-    const CShowText& m_view;
+    const FileViewPicture& m_picture;
     QPainter& m_painter;
     QRect m_update;
-    QFontMetricsF m_metrics;
-    bool m_focus = false;
-    bool m_fixedPitch = false;
-    qreal m_fixedAdvance = 0;
-    qreal m_clipRight = 0;
 };
 
 } // namespace quorliner

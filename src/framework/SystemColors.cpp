@@ -81,6 +81,11 @@ QColor colorFromRef(std::uint32_t colorRef)
                   static_cast<int>(colorRef >> 16 & 0xFF));
 }
 
+QColor toQColor(RgbColor color)
+{
+    return QColor(color.red, color.green, color.blue);
+}
+
 std::uint32_t colorRefOf(const QColor& color)
 {
     const QColor rgb = color.toRgb();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The platform's system colours, read from the application's palette.
+// The platform's system colours, read from the application's palette, and
+// the configuration's colours as Qt colours.
 
 #include "config/ColorPalette.h"
 
@@ -28,6 +29,7 @@ std::array<std::uint32_t, kSystemColorCount> systemColorRefs();
 SystemColors systemColors();
 
 QColor colorFromRef(std::uint32_t colorRef);
+QColor toQColor(RgbColor color);
 std::uint32_t colorRefOf(const QColor& color);
 
 } // namespace quorliner

@@ -1,6 +1,7 @@
 #include "highlight/Tokenizer.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace quorliner {
 
@@ -104,19 +105,31 @@ Token NextToken(const HighlightSet& set, std::string_view text, std::string_view
     return {length, TokenClass::Text};
 }
 
+LineTokenizer::LineTokenizer(const HighlightSet& set, std::string_view line, std::string_view lowered,
+                             std::int64_t lineOffset, std::span<const CommentRange> ranges)
+    : m_set(set), m_line(line), m_lowered(lowered), m_lineOffset(lineOffset), m_ranges(ranges)
+{
+}
+
+Token LineTokenizer::next()
+{
+    if (atEnd())
+        return {};
+    const std::string_view loweredRest = m_at < m_lowered.size() ? m_lowered.substr(m_at) : std::string_view();
+    const Token token = NextToken(m_set, m_line.substr(m_at), loweredRest,
+                                  m_lineOffset + static_cast<std::int64_t>(m_at), m_ranges, m_firstToken);
+    assert(token.length > 0 && "a token of a non-empty rest is never empty");
+    m_at += token.length;
+    return token;
+}
+
 std::vector<Token> tokenizeLine(const HighlightSet& set, std::string_view line, std::string_view lowered,
                                 std::int64_t lineOffset, std::span<const CommentRange> ranges)
 {
     std::vector<Token> tokens;
-    bool firstToken = true;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::string_view loweredRest = at < lowered.size() ? lowered.substr(at) : std::string_view();
-        const Token token = NextToken(set, line.substr(at), loweredRest,
-                                      lineOffset + static_cast<std::int64_t>(at), ranges, firstToken);
-        tokens.push_back(token);
-        at += token.length;
-    }
+    LineTokenizer tokenizer(set, line, lowered, lineOffset, ranges);
+    while (!tokenizer.atEnd())
+        tokens.push_back(tokenizer.next());
     return tokens;
 }
 

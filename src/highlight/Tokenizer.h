@@ -44,7 +44,32 @@ Token NextToken(const HighlightSet& set, std::string_view text, std::string_view
                 std::int64_t position, std::span<const CommentRange> ranges, bool& firstToken);
 
 // The tokens of a whole display line that starts at file offset
-// `lineOffset`, in order; their lengths add up to line.size().
+// `lineOffset`, one at a time, for a caller that may stop early (a painter
+// past the window's right edge). `lowered` is the line in lower case; the
+// rule set and the texts must outlive the tokenizer.
+class LineTokenizer {
+public:
+    LineTokenizer(const HighlightSet& set, std::string_view line, std::string_view lowered, std::int64_t lineOffset,
+                  std::span<const CommentRange> ranges);
+
+    bool atEnd() const { return m_at >= m_line.size(); }
+    // The column where the next token starts.
+    std::size_t column() const { return m_at; }
+    // The next token; at the end one of length 0.
+    Token next();
+
+private:
+    const HighlightSet& m_set;
+    std::string_view m_line;
+    std::string_view m_lowered;
+    std::int64_t m_lineOffset;
+    std::span<const CommentRange> m_ranges;
+    std::size_t m_at = 0;
+    bool m_firstToken = true;
+};
+
+// All tokens of a display line, in order; their lengths add up to
+// line.size().
 std::vector<Token> tokenizeLine(const HighlightSet& set, std::string_view line, std::string_view lowered,
                                 std::int64_t lineOffset, std::span<const CommentRange> ranges);
 

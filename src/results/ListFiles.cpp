@@ -3,6 +3,7 @@
 #include "config/QvConfig.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
+#include "framework/SystemColors.h"
 #include "results/FileListModel.h"
 #include "results/ResultIds.h"
 #include "results/ResultMenus.h"

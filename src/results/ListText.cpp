@@ -2,10 +2,9 @@
 
 #include "config/QvConfig.h"
 #include "filetext/DisplayLine.h"
-#include "fileview/ShownLine.h"
+#include "fileview/LinePainter.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
-#include "highlight/Tokenizer.h"
 #include "results/HitListModel.h"
 #include "results/ResultIds.h"
 #include "results/ResultMenus.h"
@@ -80,11 +79,7 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
     const SearchHit* hit = file != nullptr ? file->hit(index.row() + 1) : nullptr;
     if (hit == nullptr)
         return;
-    const bool focus = hasFocus();
     const CQvConfig& settings = config();
-    auto background = [&](int role) { return toQColor(settings.controlBrush(role, focus)); };
-    auto foreground = [&](int role) { return toQColor(settings.roleColor(role, RoleForeground)); };
-
     const HighlightSet* rules = settings.useHilighting() != 0 ? file->highlightSet() : nullptr;
     const QHeaderView* columns = header();
     const QRect row = rowRect(option);
@@ -94,16 +89,17 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
 
     painter->save();
     painter->setFont(font());
-    painter->fillRect(row, background(RoleHitListText));
+    LinePainter lines(*painter, font(), row.height(), settings, hasFocus());
+    painter->fillRect(row, lines.background(RoleHitListText));
     // With highlighting the line text keeps its token colours; only the
     // number columns show the cursor.
     QRect cursor = row;
     if (rules != nullptr)
         cursor.setWidth(width0 + width1);
     if (selected)
-        painter->fillRect(cursor, background(RoleHitListCursor));
+        painter->fillRect(cursor, lines.background(RoleHitListCursor));
     const int textRole = selected ? RoleHitListCursor : RoleHitListText;
-    painter->setPen(foreground(textRole));
+    painter->setPen(lines.foreground(textRole));
 
     const QFontMetrics metrics(font());
     drawRightAlignedCell(*painter, metrics, m_model->cellText(index.row(), 0), row.left() + width0, width0, row.top());
@@ -112,48 +108,17 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
 
     const int x0 = row.left() + width0 + width1;
     const DisplayLine line(hit->lineText, settings.showASCII() != 0);
-    const QString lineText = shownText(line);
-    if (rules == nullptr) {
-        drawCellText(*painter, x0, row.top(), lineText);
-    } else {
-        const std::string_view bytes = line.bytes();
-        const std::string_view lowered = line.lowered();
-        const std::int64_t lineOffset = hit->offset - hit->startColumn;
-        bool firstToken = true;
-        int x = x0;
-        for (std::size_t position = 0; position < bytes.size();) {
-            const Token token = NextToken(*rules, bytes.substr(position), lowered.substr(position),
-                                          lineOffset + static_cast<std::int64_t>(position), file->commentRanges(),
-                                          firstToken);
-            if (token.length == 0)
-                break;
-            const int first = line.charAt(static_cast<int>(position));
-            const int last = line.charAt(static_cast<int>(position + token.length));
-            const QString piece = lineText.mid(first, last - first);
-            const int pieceWidth = metrics.horizontalAdvance(piece);
-            const int role = static_cast<int>(token.tokenClass);
-            painter->fillRect(QRect(x, row.top(), pieceWidth, row.height()), background(role));
-            painter->setPen(foreground(role));
-            drawCellText(*painter, x, row.top(), piece);
-            x += pieceWidth;
-            position += token.length;
-        }
-    }
-
+    lines.setVisibleRange(x0, row.right() + 1);
+    lines.paintLine(line, rules, hit->offset - hit->startColumn, file->commentRanges(), textRole, x0, row.top());
     // The read-error marker has no valid columns and gets no mark.
     if (hit->startColumn >= 0 && hit->endColumn > hit->startColumn) {
-        const int first = line.charAt(hit->startColumn);
-        const int last = line.charAt(hit->endColumn);
-        const int markLeft = x0 + metrics.horizontalAdvance(lineText.left(first));
-        const int markRight = x0 + metrics.horizontalAdvance(lineText.left(last));
         const int markRole = selected ? RoleViewCurrentHit : RoleViewSearchHit;
-        painter->fillRect(QRect(markLeft, row.top(), markRight - markLeft, row.height()), background(markRole));
-        painter->setPen(foreground(markRole));
-        drawCellText(*painter, markLeft, row.top(), lineText.mid(first, last - first));
+        lines.paintMark(line, hit->startColumn, hit->endColumn, lines.background(markRole), lines.foreground(markRole),
+                        x0, row.top());
     }
 
     if (isFocusedRow(index))
-        drawFocusFrame(*painter, row, foreground(textRole));
+        drawFocusFrame(*painter, row, lines.foreground(textRole));
     painter->restore();
 }
 

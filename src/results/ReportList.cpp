@@ -3,6 +3,7 @@
 #include "config/QvConfig.h"
 #include "framework/Fonts.h"
 #include "framework/Menus.h"
+#include "framework/SystemColors.h"
 #include "results/RowPainting.h"
 
 #include <QContextMenuEvent>

@@ -16,11 +16,6 @@ const QString kEllipsis = QStringLiteral("...");
 
 } // namespace
 
-QColor toQColor(RgbColor color)
-{
-    return QColor(color.red, color.green, color.blue);
-}
-
 QString nativeDisplayText(std::string_view bytes)
 {
     return QString::fromStdU16String(platform::decodeLine(bytes, false).text);

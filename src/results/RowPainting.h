@@ -3,8 +3,6 @@
 // Painting shared by the file list and the hit list: both draw their rows
 // themselves, cell by cell, as owner-drawn report lists do.
 
-#include "config/ColorPalette.h"
-
 #include <QColor>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -16,8 +14,6 @@ class QPainter;
 class QRect;
 
 namespace quorliner {
-
-QColor toQColor(RgbColor color);
 
 // Native text (a path, a file name) for display: UTF-8, with bytes that are
 // not valid UTF-8 shown as the Windows-1252 characters they stand for.

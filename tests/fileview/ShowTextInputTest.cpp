@@ -83,8 +83,8 @@ TEST_F(ShowTextInputTest, ShiftRightThreeTimesThenCtrlCCopiesThreeBytes)
     ASSERT_EQ(m_view->caretColumn(), 5);
     key(Qt::Key_Right, Qt::ShiftModifier, 3);
     EXPECT_TRUE(m_view->hasSelection());
-    EXPECT_FALSE(m_view->selecting());
-    EXPECT_EQ(m_view->anchorColumn(), 5);
+    EXPECT_FALSE(m_view->selection().selecting);
+    EXPECT_EQ(m_view->selection().anchor.column, 5);
     EXPECT_EQ(m_view->caretColumn(), 8);
     EXPECT_EQ(m_log.carets.back(), (std::pair<int, int>(8, 0)));
     copy();

@@ -1,7 +1,7 @@
 #include "HighlightTestSupport.h"
 
+#include "filetext/DisplayLine.h"
 #include "highlight/CommentScan.h"
-#include "platform/TextCoding.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -85,14 +85,6 @@ std::string describeTokens(std::string_view line, const std::vector<Token>& toke
     return out;
 }
 
-DisplayLine displayLine(std::string_view raw)
-{
-    DisplayLine line{std::string(raw), {}};
-    std::replace(line.text.begin(), line.text.end(), '\t', ' ');
-    line.lowered = platform::lowerNative(line.text);
-    return line;
-}
-
 std::string tokenizeText(const HighlightSet& set, std::string_view text)
 {
     const std::vector<CommentRange> ranges =
@@ -102,14 +94,14 @@ std::string tokenizeText(const HighlightSet& set, std::string_view text)
     int number = 1;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        const DisplayLine line = displayLine(text.substr(start, end - start));
+        const DisplayLine line(text.substr(start, end - start), false);
         const std::vector<Token> tokens =
-            tokenizeLine(set, line.text, line.lowered, static_cast<std::int64_t>(start), ranges);
+            tokenizeLine(set, line.bytes(), line.lowered(), static_cast<std::int64_t>(start), ranges);
         char label[16];
         std::snprintf(label, sizeof label, "%03d:", number++);
         out += label;
         if (!tokens.empty())
-            out += ' ' + describeTokens(line.text, tokens);
+            out += ' ' + describeTokens(line.bytes(), tokens);
         out += '\n';
         start = end;
         if (start < text.size() && text[start] == '\r')

@@ -19,16 +19,10 @@ std::string describeSets(const HighlightDefinitions& definitions);
 // The tokens of a line as class and text: key"int" txt" " op"=".
 std::string describeTokens(std::string_view line, const std::vector<Token>& tokens);
 
-// Tabs to blanks and a lower-case copy, as the painters prepare a line.
-struct DisplayLine {
-    std::string text;
-    std::string lowered;
-};
-DisplayLine displayLine(std::string_view raw);
-
 // Tokenizes a whole text the way the file view does: the block-comment
-// pre-pass over all of it, then line by line (CR LF or LF breaks). Each
-// line gives "NNN: " and its tokens.
+// pre-pass over all of it, then line by line (CR LF or LF breaks), each
+// line prepared as the view shows it (native text). Each line gives
+// "NNN: " and its tokens.
 std::string tokenizeText(const HighlightSet& set, std::string_view text);
 
 std::string readFile(const std::string& path);

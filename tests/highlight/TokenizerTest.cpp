@@ -3,6 +3,7 @@
 
 #include "HighlightTestSupport.h"
 
+#include "filetext/DisplayLine.h"
 #include "highlight/Tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ namespace quorliner {
 namespace {
 
 using test::describeTokens;
-using test::displayLine;
 
 constexpr const char* kRules =
     "{ words in any case\r\n"
@@ -38,8 +38,8 @@ protected:
 
     std::string tokens(int set, const std::string& raw) const
     {
-        const test::DisplayLine line = displayLine(raw);
-        return describeTokens(line.text, tokenizeLine(*m_definitions.at(set), line.text, line.lowered, 0, {}));
+        const DisplayLine line(raw, false);
+        return describeTokens(line.bytes(), tokenizeLine(*m_definitions.at(set), line.bytes(), line.lowered(), 0, {}));
     }
 
     HighlightDefinitions m_definitions;

@@ -1,10 +1,10 @@
 // Any bytes as a highlight file: the reader must give valid sets, and every
 // set must tokenize text (here the input itself) without reading outside it.
 
+#include "filetext/DisplayLine.h"
 #include "highlight/CommentScan.h"
 #include "highlight/HighlightSet.h"
 #include "highlight/Tokenizer.h"
-#include "platform/TextCoding.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -42,15 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t start = 0;
         for (int line = 0; line < kLines && start < size; ++line) {
             const std::size_t end = std::min({bytes.find('\n', start), size, start + kLineLimit});
-            std::string text(bytes.substr(start, end - start));
-            std::replace(text.begin(), text.end(), '\t', ' ');
-            const std::string lowered = platform::lowerNative(text);
+            const DisplayLine shown(bytes.substr(start, end - start), false);
             std::size_t total = 0;
-            for (const Token& token : tokenizeLine(*set, text, lowered, static_cast<std::int64_t>(start), ranges)) {
+            for (const Token& token :
+                 tokenizeLine(*set, shown.bytes(), shown.lowered(), static_cast<std::int64_t>(start), ranges)) {
                 require(token.length > 0);
                 total += token.length;
             }
-            require(total == text.size());
+            require(total == shown.bytes().size());
             start = end + 1;
         }
     }
