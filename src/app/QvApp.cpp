@@ -78,9 +78,10 @@ CQvApp* CQvApp::instance()
 
 const DispatchTable* CQvApp::dispatchTable() const
 {
-    static const auto table = CommandMap<CQvApp>()
-                                  .command(CQvDialog::kFocusHelpCommand, &CQvApp::OnHelpForFocus)
-                                  .command(CQvDialog::kContextHelpModeCommand, &CQvApp::OnShiftHelp);
+    // Shift+F1 (57669) is bound to the key but has no handler: it does
+    // nothing.
+    static const auto table =
+        CommandMap<CQvApp>().command(CQvDialog::kFocusHelpCommand, &CQvApp::OnHelpForFocus);
     return &table;
 }
 

@@ -71,7 +71,6 @@ private:
         void reportMessage(const std::string& text) override;
     };
 
-    void OnShiftHelp() {}
     bool startedFromProgramDirectory() const;
     int chooseLanguage() const;
 

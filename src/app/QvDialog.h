@@ -61,9 +61,6 @@ public:
     void setResultWindowFactory(ResultWindowFactory factory) { m_resultFactory = std::move(factory); }
     void setOptionsSheetRunner(OptionsSheetRunner runner) { m_optionsRunner = std::move(runner); }
     void setDriveRootSource(DriveRootSource source) { m_driveRoots = std::move(source); }
-    // Where the directory picker finds its pictures (the icons beside the
-    // program).
-    void setPictureDirectory(std::string directory) { m_pictureDirectory = std::move(directory); }
 
     // ResultHost.
     CQvConfig& config() const override { return m_config; }

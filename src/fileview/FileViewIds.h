@@ -45,7 +45,4 @@ static_assert(WM_SHOW_HIT >= kFirstUserMessage);
 inline constexpr int kLoadProgressMessage = kFirstUserMessage + 0x80;
 inline constexpr int kLoadDoneMessage = kFirstUserMessage + 0x81;
 
-// Registers menus 1144 and 1254; idempotent.
-void registerFileViewMenus();
-
 } // namespace quorliner

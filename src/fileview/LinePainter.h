@@ -61,7 +61,8 @@ public:
 private:
     // Draws columns [from, to) of one run of a role and returns the x after
     // them.
-    qreal drawRun(const DisplayLine& line, int from, int to, int role, qreal x, qreal y, const LineSelection& selection);
+    qreal drawRun(const DisplayLine& line, int from, int to, int role, qreal x, qreal y,
+                  const LineSelection& selection);
     qreal restWidth(const DisplayLine& line, int column) const;
 
     QPainter& m_painter;

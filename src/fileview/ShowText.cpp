@@ -3,69 +3,44 @@
 #include "config/QvConfig.h"
 #include "filetext/DisplayLine.h"
 #include "fileview/FileViewIds.h"
+#include "fileview/FileViewMenus.h"
+#include "fileview/ShownLine.h"
 #include "fileview/ShowTextPainter.h"
+#include "framework/Clipboard.h"
 #include "framework/Controls.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
+#include "framework/Menus.h"
 #include "framework/SystemColors.h"
-#include "language/LanguageTable.h"
 #include "search/FoundFile.h"
 
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace quorliner {
 
 namespace {
 
-// Message payloads from the reading thread; the number tells the current
-// read from abandoned ones.
-struct LoadProgressNote {
-    std::uint64_t number = 0;
-    unsigned percent = 0;
-};
+// Beyond this distance below the view a drag scrolls down.
+constexpr int kDragScrollMargin = 10;
+// The band a key repaints is this wide.
+constexpr int kKeyBandWidth = 2048;
 
-struct LoadDoneNote {
-    std::uint64_t number = 0;
-    std::unique_ptr<FileTextResult> result;
-};
-
-// Above this many lines the end of a thumb drag is not taken: it repeats
-// where the tracking already put the view.
-constexpr std::int64_t kThumbPositionLineLimit = 65536;
-
-// A scroll bar's action as the request it stands for; the thumb and the
-// ends of the bar move to the slider's new position.
-CShowText::ScrollCode scrollCodeOf(int action)
+bool isWordCharacter(char c)
 {
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-        return CShowText::LineUp;
-    case QAbstractSlider::SliderSingleStepAdd:
-        return CShowText::LineDown;
-    case QAbstractSlider::SliderPageStepSub:
-        return CShowText::PageUp;
-    case QAbstractSlider::SliderPageStepAdd:
-        return CShowText::PageDown;
-    case QAbstractSlider::SliderMove:
-    case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum:
-        return CShowText::ThumbTrack;
-    default:
-        return CShowText::Other;
-    }
-}
-
-std::string textOf(int item)
-{
-    const char* text = LookupText(kViewTextGroup, item);
-    return text == nullptr ? std::string() : std::string(text);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // "   5 %": the percentage right-aligned in four characters.
@@ -79,7 +54,8 @@ std::string percentText(unsigned percent)
 
 } // namespace
 
-CShowText::CShowText(CQvConfig& config, QWidget* parent) : CommandWidget<QAbstractScrollArea>(parent), m_config(config)
+CShowText::CShowText(CQvConfig& config, QWidget* parent)
+    : CommandWidget<QAbstractScrollArea>(parent), m_config(config), m_loads(handle()), m_scroll(*this)
 {
     setControlId(this, kShowTextId);
     registerFileViewMenus();
@@ -108,8 +84,7 @@ CShowText::~CShowText()
     // The reading threads end after their current chunk; what they post
     // meanwhile is refused and freed.
     detachHandle();
-    m_load.reset();
-    m_abandonedLoads.clear();
+    m_loads.clear();
 }
 
 const DispatchTable* CShowText::dispatchTable() const
@@ -135,6 +110,7 @@ void CShowText::applyFont()
     m_averageCharWidth = std::max(1, metrics.averageCharWidth());
     m_lineHeight = std::max(1, metrics.height());
     m_columnWidthPastEnd = QFontInfo(m_font).fixedPitch() ? std::max(1, metrics.horizontalAdvance(QLatin1Char(' '))) : 2;
+    m_scroll.setMetrics(m_lineHeight, m_averageCharWidth);
     viewport()->setFont(m_font);
     horizontalScrollBar()->setSingleStep(m_averageCharWidth);
     placeCaret();
@@ -146,11 +122,7 @@ void CShowText::applyFont()
 
 void CShowText::loadFile(FoundFile* file)
 {
-    if (m_load) {
-        m_load->abort();
-        m_abandonedLoads.emplace_back(m_loadNumber, std::move(m_load));
-    }
-    m_loadingFile = nullptr;
+    m_loads.abandon();
     dropText();
     m_file = file;
     m_currentHit = file != nullptr && file->hitCount() > 0 ? 1 : -1;
@@ -166,7 +138,7 @@ void CShowText::loadFile(FoundFile* file)
 void CShowText::startLoad(FoundFile& file)
 {
     setTextCommandsEnabled(false);
-    showStatus(textOf(kLoadingText), " 0 %");
+    showStatus(viewText(kLoadingText), " 0 %");
 
     FileTextRequest request;
     request.path = file.fullPath();
@@ -175,44 +147,22 @@ void CShowText::startLoad(FoundFile& file)
     request.buildIndex = file.lineIndex().empty();
     if (m_config.useHilighting() != 0 && file.highlightSet() != nullptr && !file.commentScanDone())
         request.commentSet = file.highlightSet();
-
-    const std::uint64_t number = ++m_loadNumber;
-    const WindowHandle target = handle();
-    auto progress = [target, number](unsigned percent) {
-        target.post(Message::owning(kLoadProgressMessage, std::make_unique<LoadProgressNote>(LoadProgressNote{number, percent})));
-    };
-    auto done = [target, number](std::unique_ptr<FileTextResult> result) {
-        auto note = std::make_unique<LoadDoneNote>();
-        note->number = number;
-        note->result = std::move(result);
-        target.post(Message::owning(kLoadDoneMessage, std::move(note)));
-    };
-    m_loadingFile = &file;
-    m_load = std::make_unique<BackgroundFileText>(std::move(request), std::move(progress), std::move(done));
+    m_loads.start(file, std::move(request));
     viewport()->update();
 }
 
 void CShowText::OnLoadProgress(Message& message)
 {
-    const auto* note = message.payload<LoadProgressNote>();
-    if (note == nullptr || note->number != m_loadNumber || !m_load)
-        return;
-    showStatus(textOf(kLoadingText), percentText(note->percent));
+    if (const std::optional<unsigned> percent = m_loads.progressOf(message))
+        showStatus(viewText(kLoadingText), percentText(*percent));
 }
 
 void CShowText::OnLoadDone(Message& message)
 {
-    std::unique_ptr<LoadDoneNote> note = message.takePayload<LoadDoneNote>();
-    if (!note)
+    auto [file, finished] = m_loads.finish(message);
+    if (!finished)
         return;
-    if (note->number != m_loadNumber || !m_load) {
-        std::erase_if(m_abandonedLoads, [&](const auto& load) { return load.first == note->number; });
-        return;
-    }
-    m_load.reset();  // its thread has posted its last message
-    FoundFile* file = m_loadingFile;
-    m_loadingFile = nullptr;
-    FileTextResult& result = *note->result;
+    FileTextResult& result = *finished;
     const bool loaded = result.status == FileTextResult::Status::Loaded && file != nullptr;
     if (loaded) {
         if (result.index && file->lineIndex().empty()) {
@@ -240,7 +190,7 @@ void CShowText::OnLoadDone(Message& message)
 
 void CShowText::readError()
 {
-    dialogs().messageBox(this, textOf(kReadErrorText), MessageButtons::Ok);
+    dialogs().messageBox(this, viewText(kReadErrorText), MessageButtons::Ok);
     dropText();
     setTextCommandsEnabled(false);
 }
@@ -255,7 +205,7 @@ void CShowText::dropText()
 
 void CShowText::forgetFile(const FoundFile* file)
 {
-    if (file == nullptr || (file != m_file && file != m_loadingFile))
+    if (file == nullptr || (file != m_file && file != m_loads.loadingFile()))
         return;
     loadFile(nullptr);
 }
@@ -317,22 +267,18 @@ void CShowText::OnShowHitMessage(Message& message)
 void CShowText::showHit(const FoundFile* file, int hit)
 {
     m_selection.clear();
-    m_horizontalRange = 0;
-    m_widestLine = 0;
     m_file = file;
     m_currentHit = hit;
 
     const SearchHit* shown = file != nullptr && hit > 0 ? file->hit(hit) : nullptr;
     if (shown == nullptr || shown->isReadError() || shown->line < 1) {
-        m_topLine = 0;
+        m_scroll.restart(0);
         m_selection.caret = {};
     } else {
         const int height = viewport()->height();
         const int line = static_cast<int>(shown->line - 1);
-        if (file->lineCount() < height / m_lineHeight)
-            m_topLine = 0;
-        else
-            m_topLine = std::max(0, line - height / (2 * m_lineHeight));
+        const bool allFit = file->lineCount() < height / m_lineHeight;
+        m_scroll.restart(allFit ? 0 : std::max(0, line - height / (2 * m_lineHeight)));
         m_selection.caret.line = line;
         m_selection.caret.column = shown->startColumn;
         // In a line longer than the hit's stored text the offset tells the
@@ -345,8 +291,6 @@ void CShowText::showHit(const FoundFile* file, int hit)
     }
     m_selection.anchor = m_selection.caret;
     placeCaret();
-    m_horizontalOffset = 0;
-    m_horizontalRange = 0;
     postSize();
     viewport()->update();
 }
@@ -367,54 +311,7 @@ void CShowText::resizeEvent(QResizeEvent* event)
 
 void CShowText::onSize(int width, int height)
 {
-    const std::int64_t lines = lineCount();
-    if (m_text == nullptr || height >= lines * m_lineHeight) {
-        m_topLine = 0;
-        m_visibleLines = 0;
-    } else {
-        m_visibleLines = height / m_lineHeight;
-        m_topLine = static_cast<int>(std::min<std::int64_t>(m_topLine, (lines * m_lineHeight - height) / m_lineHeight));
-    }
-    setUpVerticalBar();
-    setUpHorizontalBar(width);
-}
-
-void CShowText::setUpVerticalBar()
-{
-    QScrollBar* bar = verticalScrollBar();
-    if (m_visibleLines == 0) {
-        bar->setRange(0, 0);
-        bar->setPageStep(0);
-        return;
-    }
-    // The platform's scroll bars end one page before their maximum; this
-    // one counts lines 0 … line count.
-    const std::int64_t maximum = std::max<std::int64_t>(0, lineCount() - m_visibleLines + 1);
-    bar->setRange(0, static_cast<int>(std::min<std::int64_t>(maximum, std::numeric_limits<int>::max())));
-    bar->setPageStep(m_visibleLines);
-    bar->setSingleStep(1);
-    bar->setValue(m_topLine);
-}
-
-void CShowText::setUpHorizontalBar(int width)
-{
-    m_horizontalRange = std::max(m_horizontalRange, m_widestLine);
-    QScrollBar* bar = horizontalScrollBar();
-    if (width < m_horizontalRange) {
-        m_horizontalPage = width;
-        m_horizontalOffset = std::min(m_horizontalOffset, m_horizontalRange - width);
-        bar->setRange(0, m_horizontalRange - width);
-        bar->setPageStep(width);
-        bar->setValue(m_horizontalOffset);
-    } else {
-        m_horizontalOffset = 0;
-        m_horizontalPage = 0;
-        m_horizontalRange = 0;
-        // Present but inert: its requests are ignored while all fits.
-        bar->setRange(0, 20);
-        bar->setPageStep(1);
-        bar->setValue(0);
-    }
+    m_scroll.fit(width, height, lineCount(), m_text != nullptr);
 }
 
 void CShowText::scrollContentsBy(int, int)
@@ -425,117 +322,36 @@ void CShowText::scrollContentsBy(int, int)
 void CShowText::onVerticalAction(int action)
 {
     QScrollBar* bar = verticalScrollBar();
-    vScroll(scrollCodeOf(action), bar->sliderPosition());
-    bar->setSliderPosition(std::clamp(m_topLine, bar->minimum(), bar->maximum()));
+    vScroll(ViewScroll::codeOf(action), bar->sliderPosition());
+    bar->setSliderPosition(std::clamp(m_scroll.topLine(), bar->minimum(), bar->maximum()));
 }
 
 void CShowText::onHorizontalAction(int action)
 {
     QScrollBar* bar = horizontalScrollBar();
-    hScroll(scrollCodeOf(action), bar->sliderPosition());
-    bar->setSliderPosition(std::clamp(m_horizontalOffset, bar->minimum(), bar->maximum()));
+    hScroll(ViewScroll::codeOf(action), bar->sliderPosition());
+    bar->setSliderPosition(std::clamp(m_scroll.horizontalOffset(), bar->minimum(), bar->maximum()));
 }
 
 void CShowText::vScroll(ScrollCode code, int position)
 {
-    const std::int64_t lines = lineCount();
-    // With all lines in view there is nothing to scroll.
-    if (m_visibleLines == 0 || (code == ThumbPosition && lines > kThumbPositionLineLimit)) {
-        placeCaret();
-        return;
-    }
-    std::int64_t step = 0;
-    switch (code) {
-    case LineUp:
-        if (m_topLine <= 0)
-            return;
-        step = -1;
-        break;
-    case LineDown:
-        if (lines <= m_topLine)
-            return;
-        step = 1;
-        break;
-    case PageUp:
-        if (m_topLine <= 0)
-            return;
-        step = -std::min(m_visibleLines - 1, m_topLine);
-        break;
-    case PageDown:
-        if (lines <= m_topLine)
-            return;
-        step = std::min<std::int64_t>(lines - m_topLine, m_visibleLines - 1);
-        break;
-    case ThumbPosition:
-    case ThumbTrack:
-        step = position - m_topLine;
-        break;
-    case Other:
-        break;
-    }
-    m_topLine = static_cast<int>(m_topLine + step);
-    {
-        const QSignalBlocker blocker(verticalScrollBar());
-        verticalScrollBar()->setValue(m_topLine);
-    }
-    const int dy = static_cast<int>(-step * m_lineHeight);
-    if (dy != 0) {
-        if (std::abs(step) < m_visibleLines + 2)
-            viewport()->scroll(0, dy);
-        else
-            viewport()->update();
-        // The caret drawn before the scroll moved with the pixels.
-        viewport()->update(QRect(m_caretPixel.x(), m_caretPixel.y() + dy, 2, m_lineHeight));
-    }
-    if (m_widestLine != m_horizontalRange)
-        setUpHorizontalBar(viewport()->width());
-    placeCaret();
+    followScroll(m_scroll.vScroll(code, position, lineCount()));
 }
 
 void CShowText::hScroll(ScrollCode code, int position)
 {
-    if (viewport()->width() >= m_horizontalRange)
+    followScroll(m_scroll.hScroll(code, position));
+}
+
+void CShowText::followScroll(const ViewScroll::Result& result)
+{
+    if (result.refused)
         return;
-    const int offset = m_horizontalOffset;
-    const int range = m_horizontalRange;
-    int step = 0;
-    switch (code) {
-    case LineUp:
-        if (offset <= 0)
-            return;
-        step = -std::min(m_averageCharWidth, offset);
-        break;
-    case LineDown:
-        if (offset >= range)
-            return;
-        step = std::min(range - offset, m_averageCharWidth);
-        break;
-    case PageUp:
-        if (offset <= 0)
-            return;
-        step = -std::min(m_horizontalPage, offset);
-        break;
-    case PageDown:
-        if (offset >= range)
-            return;
-        step = std::min(range - offset, m_horizontalPage);
-        break;
-    case ThumbPosition:
-    case ThumbTrack:
-        step = position - offset;
-        break;
-    case Other:
-        break;
-    }
-    m_horizontalOffset += step;
-    {
-        const QSignalBlocker blocker(horizontalScrollBar());
-        horizontalScrollBar()->setValue(m_horizontalOffset);
-    }
-    if (step != 0) {
-        viewport()->scroll(-step, 0);
-        viewport()->update(QRect(m_caretPixel.x() - step, m_caretPixel.y(), 2, m_lineHeight));
-    }
+    // The caret drawn before the scroll moved with the pixels.
+    if (result.dx != 0 || result.dy != 0)
+        viewport()->update(QRect(m_caretPixel.x() + result.dx, m_caretPixel.y() + result.dy, 2, m_lineHeight));
+    if (result.placeCaret)
+        placeCaret();
 }
 
 void CShowText::setTopLine(int line)
@@ -547,16 +363,6 @@ void CShowText::setTopLine(int line)
 void CShowText::setHorizontalOffset(int offset)
 {
     hScroll(ThumbTrack, std::max(0, offset));
-}
-
-void CShowText::scrollToLeftEdge()
-{
-    if (m_horizontalOffset == 0)
-        return;
-    m_horizontalOffset = 0;
-    const QSignalBlocker blocker(horizontalScrollBar());
-    horizontalScrollBar()->setValue(0);
-    viewport()->update();
 }
 
 // Painting.
@@ -571,8 +377,8 @@ FileViewPicture CShowText::picture() const
         shown.textLength = m_textLength;
     }
     shown.file = m_file;
-    shown.topLine = m_topLine;
-    shown.horizontalOffset = m_horizontalOffset;
+    shown.topLine = m_scroll.topLine();
+    shown.horizontalOffset = m_scroll.horizontalOffset();
     shown.viewportHeight = viewport()->height();
     shown.currentHit = m_currentHit;
     shown.focus = m_config.useFocus() != 0 && hasFocus();
@@ -589,14 +395,478 @@ void CShowText::paintEvent(QPaintEvent* event)
     if (m_caretShown && hasFocus())
         painter.fillRect(QRect(m_caretPixel, QSize(2, m_lineHeight)),
                          toQColor(m_config.roleColor(RoleViewText, RoleForeground)));
-    if (widest > m_widestLine) {
-        m_widestLine = widest;
-        // A wider line than the scroll range: let the horizontal bar reach
-        // it without waiting for the next resize or vertical scroll.
-        if (m_widestLine > m_horizontalRange)
-            QMetaObject::invokeMethod(
-                this, [this] { setUpHorizontalBar(viewport()->width()); }, Qt::QueuedConnection);
+    // A wider line than the scroll range: let the horizontal bar reach it
+    // without waiting for the next resize or vertical scroll.
+    if (m_scroll.noteWidestLine(widest))
+        QMetaObject::invokeMethod(
+            this, [this] { m_scroll.setUpHorizontalBar(viewport()->width()); }, Qt::QueuedConnection);
+}
+
+// Caret.
+
+int CShowText::lastClickableLine() const
+{
+    // A last line without a line break counts as a line too.
+    const std::int64_t lines = lineCount();
+    if (m_text != nullptr && lineStart(lines) < m_textLength)
+        return static_cast<int>(lines);
+    return static_cast<int>(std::max<std::int64_t>(0, lines - 1));
+}
+
+QPoint CShowText::positionToPixel(TextPosition position) const
+{
+    if (m_file == nullptr || !m_file->isFile() || m_text == nullptr)
+        return {0, 0};
+    const DisplayLine line = displayLine(position.line);
+    const QFontMetricsF metrics(m_font);
+    qreal x = widthTo(metrics, line, position.column);
+    if (position.column > line.length())
+        x += static_cast<qreal>(position.column - line.length()) * m_columnWidthPastEnd;
+    return {static_cast<int>(std::lround(x)) - m_scroll.horizontalOffset(),
+            (position.line - m_scroll.topLine()) * m_lineHeight};
+}
+
+void CShowText::updateCaretArea()
+{
+    viewport()->update(QRect(m_caretPixel, QSize(2, m_lineHeight)));
+}
+
+void CShowText::placeCaret()
+{
+    updateCaretArea();
+    m_caretPixel = positionToPixel(m_selection.caret);
+    updateCaretArea();
+    if (m_textLoaded && m_hooks.caretPosition)
+        m_hooks.caretPosition(m_selection.caret.column, m_selection.caret.line);
+}
+
+TextPosition CShowText::pointToPosition(QPoint point) const
+{
+    const int x = point.x() + m_scroll.horizontalOffset();
+    int line = m_scroll.topLine() + point.y() / m_lineHeight;
+    line = std::max(0, std::min(line, lastClickableLine()));
+    const DisplayLine shown = displayLine(line);
+    const QFontMetricsF metrics(m_font);
+    const qreal width = widthTo(metrics, shown, shown.length());
+    int column = 0;
+    if (x > width)
+        column = shown.length() + static_cast<int>((x - width) / m_columnWidthPastEnd);
+    else
+        column = columnAt(metrics, shown, x);
+    return {line, std::max(0, column)};
+}
+
+int CShowText::visualColumn(int line, int column) const
+{
+    const DisplayLine shown = displayLine(line);
+    if (column <= shown.length())
+        return shown.charAt(column);
+    return shown.charCount() + column - shown.length();
+}
+
+int CShowText::firstVisibleColumn() const
+{
+    return m_scroll.horizontalOffset() / m_averageCharWidth;
+}
+
+int CShowText::lastVisibleColumn() const
+{
+    return m_scroll.horizontalPage() / m_averageCharWidth + m_scroll.horizontalOffset() / m_averageCharWidth - 1;
+}
+
+// Selection.
+
+void CShowText::repaintSelectionArea()
+{
+    const QPoint anchor = positionToPixel(m_selection.anchor);
+    const QPoint caret = positionToPixel(m_selection.caret);
+    int left = std::min(anchor.x(), caret.x());
+    int right = std::max(anchor.x(), caret.x()) + 2;
+    if (!m_selection.oneLine()) {
+        left = 0;
+        right = viewport()->width();
     }
+    const int top = std::min(anchor.y(), caret.y()) - m_lineHeight;
+    const int bottom = std::max(anchor.y(), caret.y()) + 2 * m_lineHeight;
+    const QRect area(QPoint(left, top), QPoint(right, bottom));
+    viewport()->update(area.united(m_selectionRect));
+    m_selectionRect = area;
+}
+
+void CShowText::repaintAll()
+{
+    viewport()->update();
+}
+
+void CShowText::clearSelection()
+{
+    m_selection.clear();
+    repaintAll();
+}
+
+std::string CShowText::selectedLineText() const
+{
+    if (!m_textLoaded || !m_selection.committed || !m_selection.oneLine())
+        return {};
+    const int length = lineLength(m_selection.caret.line);
+    const int from = std::min({m_selection.anchor.column, m_selection.caret.column, length});
+    const int to = std::min(std::max(m_selection.anchor.column, m_selection.caret.column), length);
+    const std::string_view bytes(m_text.get() + lineStart(m_selection.caret.line) + from,
+                                 static_cast<std::size_t>(to - from));
+    return decodedText(bytes, m_config.showASCII() != 0).toStdString();
+}
+
+// Focus.
+
+void CShowText::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_caretShown = true;
+    placeCaret();
+    if (m_config.useFocus() != 0)
+        repaintAll();
+}
+
+void CShowText::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    m_caretShown = false;
+    updateCaretArea();
+    if (m_config.useFocus() != 0)
+        repaintAll();
+}
+
+// Mouse.
+
+void CShowText::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_textLoaded) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (m_selection.committed) {
+        repaintAll();
+        m_selectionRect = QRect();
+    }
+    // A press ends a committed selection; the drag starts a new one.
+    m_selection.committed = false;
+    const TextPosition position = pointToPosition(event->position().toPoint());
+    m_selection.placeAt(position);
+    placeCaret();
+    setFocus(Qt::MouseFocusReason);
+    m_selection.selecting = true;
+}
+
+void CShowText::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selection.selecting || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    const TextPosition position = pointToPosition(point);
+    m_selection.caret = position;
+    if (point.y() > viewport()->height() + kDragScrollMargin)
+        vScroll(LineDown);
+    else if (point.y() < 0)
+        vScroll(LineUp);
+    else
+        placeCaret();
+    repaintSelectionArea();
+}
+
+void CShowText::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_selection.selecting)
+        m_selection.commit();
+}
+
+void CShowText::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_textLoaded)
+        return;
+    const TextPosition position = pointToPosition(event->position().toPoint());
+    m_selection.caret = position;
+    placeCaret();
+    setFocus(Qt::MouseFocusReason);
+    m_selection.selecting = true;
+    const int length = lineLength(m_selection.caret.line);
+    if (m_selection.caret.column < length) {
+        const char* line = m_text.get() + lineStart(m_selection.caret.line);
+        int first = m_selection.caret.column;
+        int last = m_selection.caret.column;
+        if (isWordCharacter(line[m_selection.caret.column])) {
+            while (first > 0 && isWordCharacter(line[first - 1]))
+                --first;
+            while (last < length && isWordCharacter(line[last]))
+                ++last;
+        }
+        m_selection.anchor = {m_selection.caret.line, first};
+        m_selection.caret.column = last;
+        if (m_selection.caret.column <= m_selection.anchor.column)
+            m_selection.selecting = false;
+    }
+    placeCaret();
+    repaintSelectionArea();
+}
+
+// Keyboard.
+
+void CShowText::bringCaretIntoView()
+{
+    const int line = m_selection.caret.line;
+    const int top = m_scroll.topLine();
+    const int visible = m_scroll.visibleLines();
+    if (line < top || (visible != 0 && line > top + visible)) {
+        m_scroll.jumpTo(std::max(0, line - visible / 2));
+        postSize();
+        repaintAll();
+    }
+}
+
+bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
+{
+    const int lines = static_cast<int>(lineCount());
+    // While everything fits, a page is the whole text.
+    const int page = m_scroll.visibleLines() > 0 ? m_scroll.visibleLines() - 1 : lines;
+    auto toTop = [&] {
+        m_selection.caret.line = 0;
+        m_selection.caret.column = 0;
+        m_scroll.scrollToLeftEdge();
+        setTopLine(0);
+        repaintedAll = true;
+    };
+    auto toBottom = [&] {
+        m_selection.caret.line = std::max(0, lines - 1);
+        m_selection.caret.column = 0;
+        m_scroll.scrollToLeftEdge();
+        setTopLine(lines - m_scroll.visibleLines() + 2);
+        repaintedAll = true;
+    };
+
+    switch (key) {
+    case Qt::Key_Left:
+        if (control) {
+            hScroll(LineUp);
+        } else if (m_selection.caret.column > 0) {
+            m_selection.caret.column = displayLine(m_selection.caret.line).previousColumn(m_selection.caret.column);
+            const int column = visualColumn(m_selection.caret.line, m_selection.caret.column);
+            if (column <= firstVisibleColumn() && m_scroll.horizontalOffset() > 0)
+                setHorizontalOffset(std::max(0, (column - 3) * m_averageCharWidth));
+        }
+        return true;
+    case Qt::Key_Right:
+        if (control) {
+            hScroll(LineDown);
+        } else {
+            m_selection.caret.column = displayLine(m_selection.caret.line).nextColumn(m_selection.caret.column);
+            if (visualColumn(m_selection.caret.line, m_selection.caret.column) >= lastVisibleColumn())
+                setHorizontalOffset(m_scroll.horizontalOffset() + 3 * m_averageCharWidth);
+        }
+        return true;
+    case Qt::Key_Up:
+        if (control) {
+            vScroll(LineUp);
+        } else if (m_selection.caret.line > 0) {
+            --m_selection.caret.line;
+            if (m_selection.caret.line <= m_scroll.topLine())
+                vScroll(LineUp);
+        }
+        return true;
+    case Qt::Key_Down:
+        if (control) {
+            vScroll(LineDown);
+        } else if (m_selection.caret.line < lines) {
+            ++m_selection.caret.line;
+            if (m_scroll.visibleLines() != 0 && m_selection.caret.line >= m_scroll.topLine() + m_scroll.visibleLines())
+                vScroll(LineDown);
+        }
+        return true;
+    case Qt::Key_PageUp:
+        if (control) {
+            toTop();
+        } else {
+            m_selection.caret.line = std::max(0, m_selection.caret.line - page);
+            vScroll(PageUp);
+            repaintedAll = true;
+        }
+        return true;
+    case Qt::Key_PageDown:
+        if (control) {
+            toBottom();
+        } else {
+            m_selection.caret.line = std::min(lines, m_selection.caret.line + page);
+            vScroll(PageDown);
+            repaintedAll = true;
+        }
+        return true;
+    case Qt::Key_Home:
+        if (control) {
+            toTop();
+        } else {
+            m_selection.caret.column = 0;
+            m_scroll.scrollToLeftEdge();
+        }
+        return true;
+    case Qt::Key_End:
+        if (control) {
+            toBottom();
+        } else {
+            m_selection.caret.column = lineLength(m_selection.caret.line);
+            const int column = visualColumn(m_selection.caret.line, m_selection.caret.column);
+            if (column >= lastVisibleColumn())
+                setHorizontalOffset((column - 3) * m_averageCharWidth);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CShowText::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    // Dialog keys belong to the window around the view.
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+        || key == Qt::Key_Backtab || !m_textLoaded) {
+        event->ignore();
+        return;
+    }
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool copyKey = control && (key == Qt::Key_C || key == Qt::Key_Insert);
+    const bool moveKeys = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down
+        || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+
+    bringCaretIntoView();
+    bool repaintedAll = false;
+    if (moveKeys && !shift && m_selection.shown()) {
+        clearSelection();
+        repaintedAll = true;
+    }
+
+    if (key == Qt::Key_Shift) {
+        if (!m_selection.shown()) {
+            m_selection.anchor = m_selection.caret;
+        }
+        m_selection.selecting = true;
+    } else if (copyKey) {
+        OnCopy();
+    } else if (!moveKey(key, control, repaintedAll) && !control && !event->text().isEmpty() && m_selection.committed) {
+        // A typed character ends the selection.
+        clearSelection();
+        repaintedAll = true;
+    }
+
+    if (!repaintedAll)
+        viewport()->update(
+            QRect(0, (m_selection.caret.line - 1 - m_scroll.topLine()) * m_lineHeight, kKeyBandWidth,
+                  4 * m_lineHeight));
+    placeCaret();
+    if (m_selection.selecting)
+        repaintSelectionArea();
+    event->accept();
+}
+
+void CShowText::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift && !event->isAutoRepeat() && m_textLoaded && m_selection.selecting)
+        m_selection.commit();
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+// Commands.
+
+void CShowText::OnCopy()
+{
+    if (!m_textLoaded || !m_selection.committed)
+        return;
+    const auto [from, to] = m_selection.ordered();
+    const std::int64_t start = lineStart(from.line) + std::min(from.column, lineLength(from.line));
+    const std::int64_t end = lineStart(to.line) + std::min(to.column, lineLength(to.line));
+    if (end - start < 1)
+        return;
+    const std::string bytes(m_text.get() + start, static_cast<std::size_t>(end - start));
+    const QString text = decodedText(bytes, m_config.showASCII() != 0);
+    if (!writeClipboard(bytes, text))
+        dialogs().messageBox(this, kCopyErrorText, MessageButtons::Ok);
+}
+
+bool CShowText::writeClipboard(const std::string& bytes, const QString& text)
+{
+    return m_hooks.clipboard ? m_hooks.clipboard(bytes, text) : writeClipboardText(bytes, text);
+}
+
+void CShowText::OnMarkAll()
+{
+    if (!m_textLoaded)
+        return;
+    m_selection.anchor = {};
+    m_selection.caret.line = static_cast<int>(lineCount());
+    m_selection.caret.column = static_cast<int>(m_textLength - lineStart(m_selection.caret.line));
+    m_selection.committed = true;
+    repaintAll();
+}
+
+void CShowText::OnChangeFont()
+{
+    const std::optional<FontDescription> chosen = dialogs().chooseFont(this, m_config.fileViewFont());
+    if (chosen && m_config.setFileViewFont(*chosen))
+        applyFont();
+}
+
+void CShowText::OnChangeColor()
+{
+    if (m_hooks.changeColor)
+        m_hooks.changeColor(kViewTextRole);
+    repaintAll();
+}
+
+void CShowText::runSearch(const std::string& pattern, const std::string& path)
+{
+    if (m_hooks.startSearch)
+        m_hooks.startSearch(pattern, selectedLineText(), path);
+}
+
+void CShowText::OnSearchInFile()
+{
+    if (!m_textLoaded || m_file == nullptr)
+        return;
+    runSearch(m_file->fileName(), m_file->directory());
+}
+
+void CShowText::OnSearchRemembered(int command)
+{
+    if (!m_textLoaded)
+        return;
+    const std::vector<std::string> none;
+    const auto search = rememberedSearch(command, m_hooks.patternEntries ? m_hooks.patternEntries() : none,
+                                         m_hooks.pathEntries ? m_hooks.pathEntries() : none);
+    if (search)
+        runSearch(search->first, search->second);
+}
+
+std::unique_ptr<QMenu> CShowText::createContextMenu()
+{
+    ViewMenuState state;
+    state.textLoaded = m_textLoaded;
+    state.hasSelection = m_selection.committed;
+    state.oneLineSelection = m_selection.oneLine();
+    if (m_textLoaded && m_selection.committed && m_selection.oneLine()) {
+        state.selectedText = selectedLineText();
+        if (m_hooks.patternEntries)
+            state.patterns = m_hooks.patternEntries();
+        if (m_hooks.pathEntries)
+            state.paths = m_hooks.pathEntries();
+    }
+    return makeViewContextMenu(state, this);
+}
+
+void CShowText::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu = createContextMenu();
+    if (menu)
+        trackPopupMenu(*menu, event->globalPos(), *this);
 }
 
 } // namespace quorliner

@@ -8,8 +8,9 @@
 // responsive while a large file loads, and another file can be selected
 // meanwhile.
 
-#include "filetext/FileText.h"
+#include "fileview/FileViewLoads.h"
 #include "fileview/TextSelection.h"
+#include "fileview/ViewScroll.h"
 #include "framework/CommandTarget.h"
 
 #include <QAbstractScrollArea>
@@ -61,16 +62,8 @@ struct FileViewHooks {
 
 class CShowText final : public CommandWidget<QAbstractScrollArea> {
 public:
-    // The scroll bar requests, as the view handles them.
-    enum ScrollCode {
-        LineUp,
-        LineDown,
-        PageUp,
-        PageDown,
-        ThumbPosition,
-        ThumbTrack,
-        Other,
-    };
+    using ScrollCode = ViewScroll::ScrollCode;
+    using enum ViewScroll::ScrollCode;
 
     explicit CShowText(CQvConfig& config, QWidget* parent = nullptr);
     ~CShowText() override;
@@ -85,7 +78,7 @@ public:
     // Call before deleting a record the view may show or be reading (the
     // placeholder row when the first file arrives): the view lets go of it.
     void forgetFile(const FoundFile* file);
-    bool isLoading() const { return m_load != nullptr; }
+    bool isLoading() const { return m_loads.loading(); }
     bool textLoaded() const { return m_textLoaded; }
     const char* text() const { return m_text.get(); }
     std::int64_t textLength() const { return m_textLength; }
@@ -123,11 +116,11 @@ public:
     std::unique_ptr<QMenu> createContextMenu();
 
     // Where the view stands, for the window around it and for tests.
-    int topLine() const { return m_topLine; }
-    int visibleLines() const { return m_visibleLines; }
-    int horizontalOffset() const { return m_horizontalOffset; }
-    int horizontalRange() const { return m_horizontalRange; }
-    int widestLine() const { return m_widestLine; }
+    int topLine() const { return m_scroll.topLine(); }
+    int visibleLines() const { return m_scroll.visibleLines(); }
+    int horizontalOffset() const { return m_scroll.horizontalOffset(); }
+    int horizontalRange() const { return m_scroll.horizontalRange(); }
+    int widestLine() const { return m_scroll.widestLine(); }
     int lineHeight() const { return m_lineHeight; }
     int averageCharWidth() const { return m_averageCharWidth; }
     int caretLine() const { return m_selection.caret.line; }
@@ -171,11 +164,11 @@ private:
 
     // Viewport.
     void postSize();
-    void setUpVerticalBar();
-    void setUpHorizontalBar(int width);
+    // Repaints the caret a scroll moved and places it anew, as the result
+    // says.
+    void followScroll(const ViewScroll::Result& result);
     void setTopLine(int line);
     void setHorizontalOffset(int offset);
-    void scrollToLeftEdge();
     void onVerticalAction(int action);
     void onHorizontalAction(int action);
 
@@ -217,26 +210,14 @@ private:
     int m_currentHit = -1;
     int m_showHitCount = 0;
 
-    // The read under way, and reads abandoned but not yet ended; each is
-    // joined once its last message arrives (or when the view goes).
-    std::unique_ptr<BackgroundFileText> m_load;
-    FoundFile* m_loadingFile = nullptr;
-    std::uint64_t m_loadNumber = 0;
-    std::vector<std::pair<std::uint64_t, std::unique_ptr<BackgroundFileText>>> m_abandonedLoads;
+    FileViewLoads m_loads;
 
-    int m_visibleLines = 0;
-    int m_topLine = 0;
-    int m_horizontalPage = 0;
-    int m_horizontalOffset = 0;
-    int m_horizontalRange = 0;
-    int m_widestLine = 0;
-    bool m_settingBars = false;
+    ViewScroll m_scroll;
 
     QPoint m_caretPixel;
     QRect m_selectionRect;
     TextSelection m_selection;
     bool m_caretShown = false;
-    QPoint m_mouseDown;
 };
 
 } // namespace quorliner

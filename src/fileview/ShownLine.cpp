@@ -1,6 +1,7 @@
 #include "fileview/ShownLine.h"
 
 #include "filetext/DisplayLine.h"
+#include "platform/TextCoding.h"
 
 #include <algorithm>
 
@@ -15,6 +16,11 @@ QString prefix(const DisplayLine& line, int count)
 }
 
 } // namespace
+
+QString decodedText(std::string_view bytes, bool dosText)
+{
+    return QString::fromStdU16String(platform::decodeLine(bytes, dosText).text);
+}
 
 QString shownText(const DisplayLine& line)
 {

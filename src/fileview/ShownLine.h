@@ -7,9 +7,16 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include <string_view>
+
 namespace quorliner {
 
 class DisplayLine;
+
+// Bytes of a file (or a native text, `dosText` false) as they are shown:
+// DOS text as Windows-1252, native text as UTF-8 with bytes that are not
+// UTF-8 shown as Windows-1252 characters.
+QString decodedText(std::string_view bytes, bool dosText);
 
 // All characters of the line.
 QString shownText(const DisplayLine& line);

@@ -62,11 +62,6 @@ void CommandTarget::setApplicationTarget(CommandTarget* target)
     g_applicationTarget = target;
 }
 
-CommandTarget* CommandTarget::applicationTarget()
-{
-    return g_applicationTarget;
-}
-
 CommandTarget* CommandTarget::targetOf(QWidget* widget)
 {
     return widget == nullptr ? nullptr : dynamic_cast<CommandTarget*>(widget->window());

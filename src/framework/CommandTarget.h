@@ -41,9 +41,6 @@ public:
     // Synchronous send: the handler runs now, on this thread.
     std::intptr_t sendMessage(Message& message);
     std::intptr_t sendMessage(Message&& message) { return sendMessage(message); }
-    // Handled when the event loop gets to it, after earlier posts.
-    bool postMessage(Message message) const { return handle().post(std::move(message)); }
-
     WindowHandle handle() const { return WindowHandle(m_handle); }
 
     void setAccelerators(AcceleratorTable table);
@@ -52,7 +49,6 @@ public:
     // Commands no window takes go here: the application object's table
     // (help keys). Null for none.
     static void setApplicationTarget(CommandTarget* target);
-    static CommandTarget* applicationTarget();
 
     // The window a widget belongs to, as a command target; null for none.
     static CommandTarget* targetOf(QWidget* widget);
@@ -64,7 +60,6 @@ protected:
 
     // Refuses further posts; messages already queued are dropped unhandled.
     void detachHandle();
-    bool isDetached() const { return m_detached; }
 
     // For the Qt side: true when `event` was a posted message (handled or
     // dropped, its payload freed either way).

@@ -277,7 +277,10 @@ std::string nativeToWin1252(std::string_view native)
             continue;
         }
         const int byte = codepages::unicodeToWin1252(character.codePoint);
-        result.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+        if (byte < 0)
+            result.append(native.substr(i, character.length));
+        else
+            result.push_back(static_cast<char>(byte));
         i += character.length;
     }
     return result;

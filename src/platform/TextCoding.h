@@ -39,9 +39,11 @@ struct DecodedLine {
 DecodedLine decodeLine(std::string_view bytes, bool dosText);
 
 // Native text (UTF-8) as Windows-1252, for a search text typed in the
-// dialog when files are searched as DOS text. Characters that 1252 lacks
-// become "?"; bytes that are not valid UTF-8 stay as they are (they stand
-// for the 1252 character they are shown as).
+// dialog when files are searched as DOS text. A character that 1252 lacks
+// cannot occur in converted text: its UTF-8 bytes are kept, so it matches
+// only those bytes (a "?" in its place would be a wildcard that matches
+// any character). Bytes that are not valid UTF-8 stay as they are (they
+// stand for the 1252 character they are shown as).
 std::string nativeToWin1252(std::string_view native);
 
 // Windows-1252 text as native text (UTF-8).

@@ -1,6 +1,6 @@
 #include "results/RowPainting.h"
 
-#include "platform/TextCoding.h"
+#include "fileview/ShownLine.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -18,7 +18,7 @@ const QString kEllipsis = QStringLiteral("...");
 
 QString nativeDisplayText(std::string_view bytes)
 {
-    return QString::fromStdU16String(platform::decodeLine(bytes, false).text);
+    return decodedText(bytes, false);
 }
 
 void drawCellText(QPainter& painter, int x, int top, const QString& text)

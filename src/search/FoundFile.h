@@ -92,8 +92,6 @@ public:
     // Filled by the block-comment pre-pass.
     std::vector<CommentRange>& commentRanges() { return m_commentRanges; }
     const std::vector<CommentRange>& commentRanges() const { return m_commentRanges; }
-    int commentRangeCount() const { return static_cast<int>(m_commentRanges.size()); }
-    std::vector<CommentRange>& pendingCommentRanges() { return m_pendingCommentRanges; }
     bool commentScanDone() const { return m_commentScanDone; }
     void setCommentScanDone(bool done) { m_commentScanDone = done; }
 
@@ -131,7 +129,6 @@ private:
     std::string m_creationText;
     std::string m_lastWriteText;
     const HighlightSet* m_highlightSet = nullptr;
-    std::vector<CommentRange> m_pendingCommentRanges;
     bool m_commentScanDone = false;
     int m_listState1 = 0;
     int m_listState2 = 0;

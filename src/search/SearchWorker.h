@@ -68,7 +68,6 @@ public:
     // Waits up to `wait` for the worker's end; true when it has ended (or
     // never started).
     bool waitForEnd(std::chrono::milliseconds wait);
-    bool hasStarted() const { return m_started.load(); }
     bool hasEnded() const { return m_ended.load(); }
 
     SearchWorkerContext& context() { return m_context; }

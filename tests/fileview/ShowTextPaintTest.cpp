@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 namespace quorliner::testing {
 namespace {
 
@@ -91,6 +93,12 @@ TEST_F(ShowTextPaintTest, ScrolledSidewaysHitsAndTextStayAligned)
                   inHit ? backgroundOf(RoleViewCurrentHit) : backgroundOf(RoleViewText))
             << character;
     }
+
+    // Showing a hit again starts at the left edge: the caret is placed
+    // there, not where the old offset would put it.
+    m_view->showHit(&file, 1);
+    EXPECT_EQ(m_view->horizontalOffset(), 0);
+    EXPECT_EQ(m_view->caretPixel().x(), static_cast<int>(std::lround(metrics.horizontalAdvance(shown.left(121)))));
 }
 
 TEST_F(ShowTextPaintTest, SelectionInRole14AndHitsOnTop)

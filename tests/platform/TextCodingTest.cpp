@@ -259,7 +259,7 @@ TEST(DecodeLine, MapsEveryByteColumnToItsCharacter)
 TEST(Windows1252Conversion, TypedTextBecomes1252AndBack)
 {
     EXPECT_EQ(nativeToWin1252("Größe €"), "Gr\xF6\xDF" "e \x80");
-    EXPECT_EQ(nativeToWin1252("日x"), "?x");
+    EXPECT_EQ(nativeToWin1252("日x"), "日x") << "a character 1252 lacks keeps its bytes; a ? would be a wildcard";
     EXPECT_EQ(nativeToWin1252("a\xFF"), "a\xFF");
     EXPECT_EQ(win1252ToNative("Gr\xF6\xDF" "e \x80\x9F"), "Größe €Ÿ");
     for (int c = 1; c < 0x100; ++c) {

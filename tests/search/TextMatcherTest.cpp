@@ -167,6 +167,10 @@ TEST(TextMatcher, DosTextIsConvertedBeforeComparing)
     // Without DOS mode the OEM byte is no ä.
     found = searchIn(path, "m\xC3\xA4rz", false, false);
     EXPECT_EQ(found.file->hitCount(), 0);
+    // A character that 1252 lacks (Cyrillic zhe) matches no character of
+    // converted text; as a "?" it would match any.
+    found = searchIn(path, "m\xD0\xB6rz", false, true);
+    EXPECT_EQ(found.file->hitCount(), 0);
 }
 
 TEST(TextMatcher, EmptySearchTextListsTheFileWithoutOpeningIt)
