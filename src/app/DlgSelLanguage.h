@@ -3,28 +3,19 @@
 // The language choice of the first start. It runs before any language is
 // known, so its texts are fixed and English.
 
-#include "framework/Dialog.h"
+#include "framework/LanguageChoice.h"
 
 namespace quorliner {
 
-class CDlgSelLanguage : public Dialog {
+class CDlgSelLanguage : public LanguageChoiceDialog {
 public:
     static constexpr int kDialogNumber = 208;
     static constexpr int kEnglishButton = 209;
     static constexpr int kGermanButton = 210;
 
+    // 1 for "English", 0 for "Deutsch"; without OK the preselected English
+    // stays.
     explicit CDlgSelLanguage(QWidget* parent = nullptr);
-
-    // The language the dialog was ended with: 1 for "English", 0 for
-    // "Deutsch"; without OK the preselected English stays.
-    int chosenLanguage() const { return m_language; }
-
-protected:
-    bool onInitDialog() override;
-    void onOk() override;
-
-private:
-    int m_language = 1;
 };
 
 } // namespace quorliner

@@ -2,6 +2,7 @@
 
 #include "framework/SystemColors.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "settings/DirPictures.h"
 
 #include <QPainter>
@@ -82,6 +83,22 @@ DirPicture CCBDevice::pictureAt(int index) const
 {
     const QVariant picture = itemData(index, Qt::UserRole);
     return picture.isValid() ? static_cast<DirPicture>(picture.toInt()) : DirPicture::None;
+}
+
+int CCBDevice::driveIndexOf(const std::string& directory) const
+{
+    const std::string withSeparator =
+        platform::endsWithSeparator(directory) ? directory : directory + platform::kPathSeparator;
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (int index = 0; index < count(); ++index) {
+        const std::string root = itemText(index).toStdString();
+        if (withSeparator.starts_with(root) && (best < 0 || root.size() > bestLength)) {
+            best = index;
+            bestLength = root.size();
+        }
+    }
+    return best;
 }
 
 void CCBDevice::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 
+#include <string>
 #include <vector>
 
 namespace quorliner {
@@ -25,6 +26,9 @@ public:
     void fillDrives(const std::vector<platform::DriveRoot>& roots);
 
     DirPicture pictureAt(int index) const;
+
+    // The item of the longest root that holds `directory`; -1 when none does.
+    int driveIndexOf(const std::string& directory) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

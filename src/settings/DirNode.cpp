@@ -71,6 +71,17 @@ DirNode* DirNode::openedChild() const
     return nullptr;
 }
 
+bool DirNode::openOrCutBack()
+{
+    if (!opened)
+        open(path());
+    else if (hasOpenedChild)
+        openedChild()->close();
+    else
+        return false;
+    return true;
+}
+
 bool dirRowLess(const DirNode& a, const DirNode& b)
 {
     if (a.level != b.level)

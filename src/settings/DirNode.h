@@ -53,6 +53,11 @@ struct DirNode {
     void close();
 
     DirNode* openedChild() const;
+    // Open as the picker's button does it: a node that is not opened is
+    // opened (it becomes the current directory); an ancestor of the current
+    // directory closes its opened child (it becomes current again). False
+    // when nothing changed (the node is the current directory).
+    bool openOrCutBack();
 };
 
 // What the list shows: the chain of opened nodes from the root (levels 1,

@@ -3,7 +3,7 @@
 #include "common/TextLimit.h"
 #include "platform/Paths.h"
 #include "settings/CBDevice.h"
-#include "settings/DirPictures.h"
+#include "settings/DriveTree.h"
 #include "settings/LBDir.h"
 
 #include <QGridLayout>
@@ -14,27 +14,6 @@
 
 namespace quorliner {
 
-namespace {
-
-// The longest root that holds `directory`; -1 when none does.
-int driveOf(const CCBDevice& drives, const std::string& directory)
-{
-    const std::string withSeparator =
-        platform::endsWithSeparator(directory) ? directory : directory + platform::kPathSeparator;
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int index = 0; index < drives.count(); ++index) {
-        const std::string root = drives.itemText(index).toStdString();
-        if (withSeparator.starts_with(root) && static_cast<qsizetype>(root.size()) > bestLength) {
-            best = index;
-            bestLength = static_cast<qsizetype>(root.size());
-        }
-    }
-    return best;
-}
-
-} // namespace
-
 CDlgDir::CDlgDir(QWidget* parent, std::string startDirectory, std::string pictureDirectory, DriveRootSource roots)
     : CDlgLanguage(parent), m_startDirectory(std::move(startDirectory)),
       m_pictureDirectory(std::move(pictureDirectory)), m_roots(std::move(roots))
@@ -44,11 +23,21 @@ CDlgDir::CDlgDir(QWidget* parent, std::string startDirectory, std::string pictur
         m_roots = [] { return platform::wholeComputerRoots(); };
 }
 
-CDlgDir::~CDlgDir()
+CDlgDir::~CDlgDir() = default;
+
+DirNode* CDlgDir::root() const
 {
-    // The list borrows the tree's nodes.
-    if (m_list != nullptr)
-        m_list->clearRows();
+    return m_tree ? m_tree->root() : nullptr;
+}
+
+CLBDir* CDlgDir::directoryList() const
+{
+    return m_tree ? m_tree->list() : nullptr;
+}
+
+CCBDevice* CDlgDir::driveCombo() const
+{
+    return m_tree ? m_tree->drives() : nullptr;
 }
 
 const DispatchTable* CDlgDir::dispatchTable() const
@@ -63,19 +52,14 @@ const DispatchTable* CDlgDir::dispatchTable() const
 void CDlgDir::buildControls()
 {
     setWindowTitle(QStringLiteral("Verzeichnis auswählen"));
-    const int pictureSize = std::max(16, fontMetrics().height());
-    m_pictures = std::make_unique<DirPictures>(m_pictureDirectory, pictureSize, devicePixelRatioF());
+    m_tree = std::make_unique<DriveTree>(this, m_pictureDirectory);
+    CLBDir* list = m_tree->list();
 
     auto* directoryLabel = new QLabel(QStringLiteral("Ordner:"), this);
     m_currentText = new QLabel(this);
     m_currentText->setTextFormat(Qt::PlainText);
     m_currentText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_list = new CLBDir(this);
-    m_list->setPictures(m_pictures.get());
-    m_list->setMinimumSize(fontMetrics().averageCharWidth() * 40, fontMetrics().height() * 12);
     auto* volumeLabel = new QLabel(QStringLiteral("Laufwerk :"), this);
-    m_drives = new CCBDevice(this);
-    m_drives->setPictures(m_pictures.get());
     auto* selectedLabel = new QLabel(QStringLiteral("Ausgewählte Verzeichnisse:"), this);
     m_selected = new QLineEdit(this);
 
@@ -86,8 +70,8 @@ void CDlgDir::buildControls()
     auto* newSelection = new QPushButton(QStringLiteral("Neue Auswahl"), this);
 
     const std::pair<QWidget*, int> numbered[] = {
-        {directoryLabel, kDirectoryLabel}, {m_currentText, kCurrentDirectoryText}, {m_list, kDirectoryList},
-        {volumeLabel, kVolumeLabel},       {m_drives, kDriveCombo},                {selectedLabel, kSelectedLabel},
+        {directoryLabel, kDirectoryLabel}, {m_currentText, kCurrentDirectoryText}, {list, kDirectoryList},
+        {volumeLabel, kVolumeLabel},       {m_tree->drives(), kDriveCombo},                {selectedLabel, kSelectedLabel},
         {m_selected, kSelectedEdit},       {ok, kIdOk},                            {cancel, kIdCancel},
         {open, kOpenButton},               {add, kAddButton},                      {newSelection, kNewSelectionButton},
     };
@@ -102,9 +86,9 @@ void CDlgDir::buildControls()
     auto* grid = new QGridLayout(this);
     grid->addWidget(directoryLabel, 0, 0);
     grid->addWidget(m_currentText, 0, 1);
-    grid->addWidget(m_list, 1, 0, 1, 2);
+    grid->addWidget(list, 1, 0, 1, 2);
     grid->addWidget(volumeLabel, 2, 0);
-    grid->addWidget(m_drives, 2, 1);
+    grid->addWidget(m_tree->drives(), 2, 1);
     grid->addWidget(selectedLabel, 3, 0, 1, 2);
     grid->addWidget(m_selected, 4, 0, 1, 3);
     grid->addLayout(buttons, 0, 2, 4, 1);
@@ -112,9 +96,12 @@ void CDlgDir::buildControls()
     grid->setRowStretch(1, 1);
 
     ok->setDefault(true);
-    connect(m_drives, &QComboBox::currentIndexChanged, this, [this](int index) { OnDriveChange(index); });
+    m_tree->setFilledHandler([this](const DirNode& current) {
+        m_currentText->setText(QString::fromStdString(current.fullPath));
+        m_currentText->setToolTip(m_currentText->text());
+    });
     // Handled once the click is over: the list is filled anew.
-    connect(m_list, &QAbstractItemView::doubleClicked, this,
+    connect(list, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OnDoubleClick(index.row()); }, Qt::QueuedConnection);
 }
 
@@ -123,68 +110,19 @@ bool CDlgDir::onInitDialog()
     buildControls();
     ApplyLanguageTexts();
 
-    m_filling = true;
-    m_drives->fillDrives(m_roots());
-    int drive = driveOf(*m_drives, m_startDirectory);
-    if (drive < 0 && m_drives->count() > 0)
-        drive = 0;
-    m_drives->setCurrentIndex(drive);
-    m_filling = false;
-
-    if (drive >= 0)
-        newRoot(m_drives->itemText(drive).toStdString(), m_drives->pictureAt(drive));
-    else
-        newRoot(std::string(platform::kPathSeparatorText), DirPicture::Fixed);
-    m_list->setFocus();
+    m_tree->showDrives(m_roots(), [this](const CCBDevice& drives) { return drives.driveIndexOf(m_startDirectory); });
+    m_tree->list()->setFocus();
     return true;
-}
-
-void CDlgDir::newRoot(const std::string& rootPath, DirPicture picture)
-{
-    m_list->clearRows();
-    m_current = nullptr;
-    m_root = std::make_unique<DirNode>();
-    m_root->name = rootPath;
-    m_root->open(rootPath);
-    m_root->picture = picture;
-    fillList();
-}
-
-void CDlgDir::fillList()
-{
-    m_list->clearRows();
-    m_currentText->clear();
-    DirListing listing = listChain(*m_root);
-    m_current = listing.current;
-    m_currentText->setText(QString::fromStdString(m_current->fullPath));
-    m_currentText->setToolTip(m_currentText->text());
-    m_list->setRows(std::move(listing.rows));
-}
-
-void CDlgDir::OnDriveChange(int index)
-{
-    if (m_filling || index < 0)
-        return;
-    newRoot(m_drives->itemText(index).toStdString(), m_drives->pictureAt(index));
 }
 
 void CDlgDir::OnOpen()
 {
-    DirNode* node = m_list->selectedNode();
-    if (node == nullptr)
-        return;
-    if (!node->opened)
-        node->open(node->path());
-    else if (node->hasOpenedChild)
-        node->openedChild()->close();
-    else
-        return;
-    fillList();
+    m_tree->openSelected();
 }
 
 void CDlgDir::OnDoubleClick(int row)
 {
-    const DirNode* node = m_list->nodeAt(row);
+    const DirNode* node = m_tree->list()->nodeAt(row);
     if (node == nullptr)
         return;
     if (!node->opened || node->hasOpenedChild)
@@ -195,9 +133,9 @@ void CDlgDir::OnDoubleClick(int row)
 
 std::string CDlgDir::chosenPath() const
 {
-    if (const DirNode* selected = m_list->selectedNode())
+    if (const DirNode* selected = m_tree->list()->selectedNode())
         return selected->path();
-    return m_current != nullptr ? m_current->fullPath : std::string();
+    return m_tree->current() != nullptr ? m_tree->current()->fullPath : std::string();
 }
 
 void CDlgDir::OnAddDirectory()
@@ -220,18 +158,14 @@ void CDlgDir::onOk()
                           kMaxResult);
     if (m_result.empty())
         m_result = chosenPath();
-    m_list->clearRows();
-    m_current = nullptr;
-    m_root.reset();
+    m_tree->clear();
     CDlgLanguage::onOk();
 }
 
 void CDlgDir::onCancel()
 {
     m_result.clear();
-    m_list->clearRows();
-    m_current = nullptr;
-    m_root.reset();
+    m_tree->clear();
     CDlgLanguage::onCancel();
 }
 

@@ -21,7 +21,7 @@ namespace quorliner {
 
 class CCBDevice;
 class CLBDir;
-class DirPictures;
+class DriveTree;
 
 class CDlgDir final : public CDlgLanguage {
 public:
@@ -55,9 +55,9 @@ public:
     const std::string& resultText() const { return m_result; }
 
     // For tests and the owner: the tree's root and the list.
-    DirNode* root() const { return m_root.get(); }
-    CLBDir* directoryList() const { return m_list; }
-    CCBDevice* driveCombo() const { return m_drives; }
+    DirNode* root() const;
+    CLBDir* directoryList() const;
+    CCBDevice* driveCombo() const;
 
     void OnOpen();
     void OnAddDirectory();
@@ -74,24 +74,16 @@ protected:
 
 private:
     void buildControls();
-    void OnDriveChange(int index);
-    void newRoot(const std::string& rootPath, DirPicture picture);
-    void fillList();
     // The selected node's path, or the current directory's full path.
     std::string chosenPath() const;
 
     std::string m_startDirectory;
     std::string m_pictureDirectory;
     DriveRootSource m_roots;
-    std::unique_ptr<DirPictures> m_pictures;
-    std::unique_ptr<DirNode> m_root;
-    DirNode* m_current = nullptr;
-    CLBDir* m_list = nullptr;
-    CCBDevice* m_drives = nullptr;
+    std::unique_ptr<DriveTree> m_tree;
     QLabel* m_currentText = nullptr;
     QLineEdit* m_selected = nullptr;
     std::string m_result;
-    bool m_filling = false;
 };
 
 } // namespace quorliner
