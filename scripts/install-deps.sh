@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   fonts-dejavu-core
+  desktop-file-utils
 )
 
 missing=()
