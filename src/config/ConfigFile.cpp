@@ -232,6 +232,7 @@ enum class KeyKind {
     NewColor,
     ColorTable,
     History,
+    EditorCommand,
 };
 
 struct ConfigFile::KeyInfo {
@@ -272,6 +273,9 @@ std::span<const ConfigFile::KeyInfo> ConfigFile::keyTable()
         {.name = "FileName=", .kind = KeyKind::History, .history = HistoryFileNames},
         {.name = "SearchText=", .kind = KeyKind::History, .history = HistorySearchTexts},
         {.name = "Dirs=", .kind = KeyKind::History, .history = HistoryDirectories},
+        // Newer than the rest: after them, so that a reader that does not
+        // know it has read everything else before it meets the key.
+        {.name = "EditorCommand=", .kind = KeyKind::EditorCommand},
         // Read when put in by hand, never written: the box starts ticked.
         {.name = "SearchSubs=", .kind = KeyKind::Integer, .written = false,
          .integer = &CQvConfig::m_includeSubdirectories},
@@ -329,6 +333,9 @@ void ConfigFile::formatKey(const CQvConfig& config, const KeyInfo& key, std::str
         }
         break;
     }
+    case KeyKind::EditorCommand:
+        out += config.editorCommand();
+        break;
     }
     out += kLineEnd;
 }
@@ -388,6 +395,10 @@ bool ConfigFile::parseKey(CQvConfig& config, const KeyInfo& key, std::string_vie
             config.appendHistory(key.history, entry);
         break;
     }
+    case KeyKind::EditorCommand:
+        // A file mended by hand may end its lines in LF alone.
+        config.setEditorCommand(value.substr(0, value.find('\n')));
+        break;
     }
     return true;
 }

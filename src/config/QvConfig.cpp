@@ -183,6 +183,15 @@ bool CQvConfig::replaceFont(FontDescription& current, const FontDescription& fon
     return true;
 }
 
+bool CQvConfig::setEditorCommand(std::string_view command)
+{
+    if (command.size() > ConfigFile::kMaxValueLength
+        || command.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return false;
+    m_editorCommand = command;
+    return true;
+}
+
 bool CQvConfig::isHistoryList(int list)
 {
     assert(list >= 0 && list < kHistoryListCount && "history list out of range");

@@ -147,6 +147,14 @@ public:
     int useHilighting() const { return m_useHilighting; }
     void setUseHilighting(int value) { m_useHilighting = value; }
 
+    // How a file is opened in the user's editor: a command whose {file},
+    // {line} and {column} stand for the file and the place in it; empty for
+    // the desktop's default application. A command the settings file could
+    // not give back unchanged (a line break or NUL in it, longer than a value
+    // may be) is refused (false), and the previous one stays.
+    const std::string& editorCommand() const { return m_editorCommand; }
+    bool setEditorCommand(std::string_view command);
+
     // Fonts. A setter refuses a description the settings file could not
     // store (false), and the previous font stays.
     const FontDescription& fileListFont() const { return m_fileListFont; }
@@ -221,6 +229,7 @@ private:
     std::array<OwnedPtrList<std::string>, kHistoryListCount> m_histories;
     HighlightDefinitions m_highlightDefinitions;
     std::array<int, kColumnSettingCount> m_columnSettings{100, 20, 60, 110, 110, 50, 50, 200};
+    std::string m_editorCommand;
 };
 
 } // namespace quorliner

@@ -79,6 +79,7 @@ void changeEverySetting(CQvConfig& config)
     config.appendHistory(HistorySearchTexts, "");
     config.appendHistory(HistorySearchTexts, "Größe = 3");
     config.appendHistory(HistoryDirectories, "/home/user/src,/tmp");
+    ASSERT_TRUE(config.setEditorCommand("kate -l {line} --column={column} \"{file}\" # a=b, c"));
 }
 
 TEST(ConfigFileWriter, DefaultSettingsMatchTheGoldenFile)
@@ -109,6 +110,7 @@ TEST(ConfigFileRoundTrip, EverySettingSurvivesAWriteAndARead)
     EXPECT_EQ(reread->roleSlot(14, RoleForeground), 17);
     for (int list = 0; list < kHistoryListCount; ++list)
         EXPECT_EQ(historyOf(*reread, list), historyOf(*fixture.config, list)) << "history " << list;
+    EXPECT_EQ(reread->editorCommand(), fixture.config->editorCommand());
     // Derived colours are recomputed from the roles read.
     EXPECT_EQ(reread->roleBrush(3), (RgbColor{128, 128, 0}));
 }
@@ -244,6 +246,23 @@ const ReadCase kReadCases[] = {
      [](const CQvConfig& config) {
          EXPECT_EQ(historyOf(config, HistoryDirectories), std::vector<std::string>{"/b"});
      }},
+    // The editor command came after the rest: files without it read as
+    // before, and it may follow the last history's entries.
+    {"FileOfTheWriterBeforeTheEditorCommand",
+     goldenDefault().substr(0, goldenDefault().rfind("EditorCommand=")) + "Priority=1\r\n",
+     [](const CQvConfig& config) {
+         EXPECT_TRUE(config.settingsFileRead());
+         EXPECT_EQ(config.editorCommand(), "");
+         EXPECT_EQ(config.priority(), 1);
+     }},
+    {"EditorCommandAfterTheHistories",
+     crlf({"QVCONFIG", "Dirs=2", "/a", "EditorCommand=not a key", "EditorCommand=gedit +{line} {file}"}),
+     [](const CQvConfig& config) {
+         EXPECT_EQ(historyOf(config, HistoryDirectories), (std::vector<std::string>{"/a", "EditorCommand=not a key"}));
+         EXPECT_EQ(config.editorCommand(), "gedit +{line} {file}");
+     }},
+    {"EditorCommandEndsAtALineFeed", "QVCONFIG\r\nEditorCommand=vi {file}\nrm -rf x\r\n",
+     [](const CQvConfig& config) { EXPECT_EQ(config.editorCommand(), "vi {file}"); }},
     {"LastLineWithoutLineEnd", "QVCONFIG\r\nPriority=4",
      [](const CQvConfig& config) { EXPECT_EQ(config.priority(), 4); }},
     // Without CR the file is one line: its first "=" ends a key no table holds.

@@ -1,6 +1,7 @@
 #include "config/QvConfig.h"
 
 #include "ConfigTestSupport.h"
+#include "config/ConfigFile.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,23 @@ TEST(QvConfig, FontThatTheFileCannotStoreLeavesThePreviousFont)
         EXPECT_FALSE(config.setFileViewFont(bad)) << face;
         EXPECT_EQ(config.fileViewFont(), font) << face;
     }
+}
+
+TEST(QvConfig, EditorCommandTheFileCannotGiveBackIsRefused)
+{
+    ConfigFixture fixture;
+    CQvConfig& config = *fixture.config;
+    EXPECT_EQ(config.editorCommand(), "");
+    const std::string longest(ConfigFile::kMaxValueLength, 'e');
+    EXPECT_TRUE(config.setEditorCommand(longest));
+    EXPECT_EQ(config.editorCommand(), longest);
+    for (const std::string& refused : {longest + "e", std::string("vi\r{file}"), std::string("vi\n{file}"),
+                                       std::string("vi\0{file}", 9)}) {
+        EXPECT_FALSE(config.setEditorCommand(refused));
+        EXPECT_EQ(config.editorCommand(), longest);
+    }
+    EXPECT_TRUE(config.setEditorCommand(""));
+    EXPECT_EQ(config.editorCommand(), "");
 }
 
 TEST(QvConfig, DateFormatIsSharedThroughItsAtomic)
