@@ -8,16 +8,37 @@
 #include "setup/ShellLink.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace quorliner {
 
 namespace {
 
-void deleteEntryIn(const std::optional<std::string>& folder)
+std::optional<std::string> linkBytes(const std::string& path)
 {
-    if (folder)
-        platform::deleteFile(platform::joinPath(*folder, kMenuEntryName));
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+// The menu and the desktop hold one entry of the program each: a copy of
+// the link made last, which may be another installation's. Only a copy of
+// this client's link goes with it; the other one still starts its program.
+void deleteEntryIn(const std::optional<std::string>& folder, const std::optional<std::string>& clientLink)
+{
+    if (!folder || !clientLink)
+        return;
+    const std::string entry = platform::joinPath(*folder, kMenuEntryName);
+    if (linkBytes(entry) == clientLink)
+        platform::deleteFile(entry);
 }
 
 } // namespace
@@ -30,6 +51,14 @@ bool isNetworkDirectory(const std::string& path)
 bool isClientDirectory(const std::string& path)
 {
     return platform::fileExists(platform::joinPath(path, kProgramLinkName));
+}
+
+bool isSameDirectory(const std::string& first, const std::string& second)
+{
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 && S_ISDIR(one.st_mode)
+           && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 bool createClientLinks(const std::string& networkDirectory, const std::string& clientDirectory, bool startMenu,
@@ -48,10 +77,12 @@ bool createClientLinks(const std::string& networkDirectory, const std::string& c
 void removeClient(const std::string& path)
 {
     // Each deletion on its own: an absent or busy file is passed over.
-    platform::deleteFile(platform::joinPath(path, kProgramLinkName));
+    const std::string linkFile = platform::joinPath(path, kProgramLinkName);
+    const std::optional<std::string> link = linkBytes(linkFile);
+    platform::deleteFile(linkFile);
     platform::deleteFile(platform::joinPath(path, kSettingsFileName));
-    deleteEntryIn(startMenuFolder());
-    deleteEntryIn(desktopFolder());
+    deleteEntryIn(startMenuFolder(), link);
+    deleteEntryIn(desktopFolder(), link);
     platform::removeDirectory(path);
 }
 

@@ -17,6 +17,8 @@ inline constexpr const char* kSettingsFileName = "Quorlin.cfg";
 bool isNetworkDirectory(const std::string& path);
 // `path` holds the program's link: it is a client directory.
 bool isClientDirectory(const std::string& path);
+// Both name one existing directory, however they are written.
+bool isSameDirectory(const std::string& first, const std::string& second);
 
 // Writes the client's link to the program of `networkDirectory` and, when
 // chosen, its application-menu and desktop entries. False when the link
@@ -24,8 +26,9 @@ bool isClientDirectory(const std::string& path);
 bool createClientLinks(const std::string& networkDirectory, const std::string& clientDirectory, bool startMenu,
                        bool desktop);
 
-// Deletes the client's link, its settings, both entries and, when nothing
-// else is left in it, the directory. Whatever cannot be deleted stays.
+// Deletes the client's link, its settings, the menu and desktop entries
+// that are copies of its link and, when nothing else is left in it, the
+// directory. Whatever cannot be deleted stays.
 void removeClient(const std::string& path);
 
 // A client as the set-up's command line gives it: "d" asks for the

@@ -168,8 +168,13 @@ int install(const std::string& setupDirectory, const ScriptOptions& options, Ter
         output.message(setupText(request.mode == InstallMode::SingleUser ? TextEnterPath : TextEnterNetworkPath));
         return ScriptUsage;
     }
-    if (CheckInstallDir(request.targetPath, false, output) != DirectoryCheck::Ready
-        || (request.createClient && CheckInstallDir(request.clientPath, false, output) != DirectoryCheck::Ready))
+    if (CheckInstallDir(request.targetPath, false, output) != DirectoryCheck::Ready)
+        return ScriptFailed;
+    if (request.createClient && isSameDirectory(request.targetPath, request.clientPath)) {
+        output.message(setupText(TextClientInNetworkPath));
+        return ScriptFailed;
+    }
+    if (request.createClient && CheckInstallDir(request.clientPath, false, output) != DirectoryCheck::Ready)
         return ScriptFailed;
 
     {

@@ -1,6 +1,7 @@
 #include "setup/SetupDlg.h"
 
 #include "platform/Paths.h"
+#include "setup/ClientSetup.h"
 #include "setup/DialogPrompter.h"
 #include "setup/DlgInstDir.h"
 #include "setup/ProgressDlg.h"
@@ -218,6 +219,12 @@ void CSetupDlg::OnInstall()
         clientPath = editText(kClientEdit);
         if (clientPath.empty()) {
             prompter.message(setupText(TextEnterClientPath));
+            return;
+        }
+        // The program refuses to start in its network directory, so that
+        // directory cannot be a client as well.
+        if (isSameDirectory(path, clientPath)) {
+            prompter.message(setupText(TextClientInNetworkPath));
             return;
         }
         check = CheckInstallDir(clientPath, true, prompter);

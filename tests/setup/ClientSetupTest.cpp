@@ -113,27 +113,38 @@ TEST_F(ClientSetupTest, RemovalTakesTheClientsFilesAndBothEntries)
         bool otherFile;
         bool inMenu;
         bool onDesktop;
+        bool desktopOfAnother;  // a later client's entry replaced this one's
     };
-    for (const Case& c : {Case{"only the client's files", false, true, true},
-                          Case{"a file of the user's stays", true, true, true},
-                          Case{"only a desktop entry", false, false, true}}) {
+    for (const Case& c : {Case{"only the client's files", false, true, true, false},
+                          Case{"a file of the user's stays", true, true, true, false},
+                          Case{"only a desktop entry", false, false, true, false},
+                          Case{"another client's desktop entry stays", false, true, true, true}}) {
         SCOPED_TRACE(c.what);
         const std::string clientDirectory = root.makeDirectory("client");
         ASSERT_TRUE(createClientLinks(network, clientDirectory, c.inMenu, c.onDesktop));
         root.write("client/Quorlin.cfg", "Quorlin.cfg\r\n");
         if (c.otherFile)
             root.write("client/notes.txt", "mine");
+        const std::string anotherDirectory = root.makeDirectory("another");
+        if (c.desktopOfAnother) {
+            ASSERT_TRUE(createClientLinks(network, anotherDirectory, false, true));
+        }
 
         removeClient(clientDirectory);
         EXPECT_FALSE(exists(clientDirectory + "/Quorlin.desktop"));
         EXPECT_FALSE(exists(clientDirectory + "/Quorlin.cfg"));
         EXPECT_FALSE(exists(menuEntry()));
-        EXPECT_FALSE(exists(desktopEntry()));
+        EXPECT_EQ(exists(desktopEntry()), c.desktopOfAnother);
+        if (c.desktopOfAnother) {
+            EXPECT_EQ(readFile(desktopEntry()), readFile(anotherDirectory + "/Quorlin.desktop"));
+        }
         EXPECT_EQ(exists(clientDirectory), c.otherFile);
         if (c.otherFile) {
             EXPECT_EQ(readFile(clientDirectory + "/notes.txt"), "mine");
         }
         removeTree(clientDirectory);
+        removeTree(anotherDirectory);
+        ::unlink(desktopEntry().c_str());
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include "SetupTestSupport.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace quorliner::testing {
 namespace {
@@ -71,6 +73,45 @@ TEST_F(ScriptSetupTest, FailuresAreToldAndEndNonZero)
     EXPECT_EQ(err.str(), "There exists already a file with this name !\n");
 }
 
+// Standard output that is interrupted, as by Ctrl+C, once a status text
+// has been flushed to it.
+class InterruptedOutput final : public std::stringbuf {
+public:
+    explicit InterruptedOutput(std::string status) : m_status(std::move(status)) {}
+
+protected:
+    int sync() override
+    {
+        if (!m_raised && str().find(m_status) != std::string::npos) {
+            m_raised = true;
+            std::raise(SIGINT);
+        }
+        return 0;
+    }
+
+private:
+    std::string m_status;
+    bool m_raised = false;
+};
+
+TEST_F(ScriptSetupTest, InterruptStopsBeforeTheNextFileAndEndsAsAborted)
+{
+    const std::string target = root / "Quorlin";
+    InterruptedOutput interrupted("Copying files ...");
+    std::ostream output(&interrupted);
+    EXPECT_EQ(runScriptedSetup(medium, {"--single", target, "--language", "en"}, output, err), ScriptAborted);
+    EXPECT_EQ(interrupted.str(), "Reading single.lst ...\nCopying files ...\n");
+    EXPECT_EQ(err.str(), "Installation aborted !\n");
+    EXPECT_TRUE(std::filesystem::is_empty(target)) << "no file is copied after the interrupt";
+    EXPECT_FALSE(exists(menuEntry()));
+
+    // The interrupt belongs to the installation only: afterwards it is the
+    // program's again.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
 TEST_F(ScriptSetupTest, WrongOptionsAreUsageErrors)
 {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
@@ -107,6 +148,9 @@ TEST_F(ScriptSetupTest, NetworkInstallationThenClientsFromItsDirectory)
     EXPECT_EQ(*parseExec(readDesktopEntry(other + "/Quorlin.desktop").at("Exec")),
               std::vector<std::string>{network + "/quorlin"});
 
+    EXPECT_EQ(run(medium, {"--network", network, "--client", network + "/", "--language", "en"}), ScriptFailed);
+    EXPECT_EQ(err.str(), "You can't create the client in networkpath !\n");
+    EXPECT_FALSE(exists(network + "/Quorlin.desktop"));
     EXPECT_EQ(run(network, {"--client", network}), ScriptFailed);
     EXPECT_EQ(err.str(), "You can't create the client in networkpath !\n");
     EXPECT_EQ(run(network, {"--single", root / "x"}), ScriptUsage);

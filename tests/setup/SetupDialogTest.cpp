@@ -142,6 +142,8 @@ TEST_F(SetupDialogTest, InputProblemsAreToldAndNothingIsInstalled)
                   {"The directory " + fresh + " does not exist. Create it ?"}},
              Case{"empty network path", true, "", "", {}, {"Please enter a networkpath !"}},
              Case{"empty client path", true, home, "", {}, {"Please enter a clientpath !"}},
+             Case{"client in the network directory", true, home, home + "/./", {},
+                  {"You can't create the client in networkpath !"}},
          }) {
         SCOPED_TRACE(c.what);
         scripted.clear();
@@ -157,6 +159,7 @@ TEST_F(SetupDialogTest, InputProblemsAreToldAndNothingIsInstalled)
     }
     EXPECT_FALSE(exists(fresh));
     EXPECT_FALSE(exists(menuEntry()));
+    EXPECT_FALSE(exists(home + "/Quorlin.desktop"));
 }
 
 TEST_F(SetupDialogTest, SuccessfulInstallationEndsTheSetup)
