@@ -227,14 +227,15 @@ Search:
 Output (standard output):
   default                 PATH:LINE:COLUMN:TEXT for every hit, LINE and
                           COLUMN 1-based as in grep; COLUMN counts bytes
-                          from the start of TEXT, which begins at most 255
-                          bytes before the hit. PATH is the full path of
+                          from the start of the line. TEXT begins at most
+                          255 bytes before the hit. PATH is the full path of
                           the file. With an empty search text, one PATH per
                           file.
       --json              one JSON object per hit: path, line (1-based),
                           start and end (0-based byte columns in text),
-                          offset (byte offset of the hit in the file) and
-                          text; a text or path that is not plain UTF-8 is
+                          offset (byte offset of the hit in the file),
+                          column (0-based byte column in the whole line)
+                          and text; a text or path that is not plain UTF-8 is
                           shown as the program shows it, and its raw bytes
                           follow in base64 as "bytes" or "path_bytes".
       --report FILE       write the report file (CR LF lines) to FILE,

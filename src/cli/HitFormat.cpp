@@ -139,7 +139,7 @@ void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hi
     out += ':';
     out += std::to_string(hit.line);
     out += ':';
-    out += std::to_string(hit.startColumn + 1);
+    out += std::to_string(hit.lineColumn + 1);
     out += ':';
     if (dosText) {
         std::string ansi = hit.lineText;
@@ -165,6 +165,7 @@ void appendJsonHit(std::string& out, const FoundFile& file, const SearchHit& hit
     appendNumberField(out, "start", hit.startColumn);
     appendNumberField(out, "end", hit.endColumn);
     appendNumberField(out, "offset", hit.offset);
+    appendNumberField(out, "column", hit.lineColumn);
     out += ',';
     appendTextField(out, "text", "bytes", hit.lineText, dosText);
     out += "}\n";

@@ -10,8 +10,9 @@ namespace quorliner {
 class FoundFile;
 struct SearchHit;
 
-// "path:line:column:text\n", the column 1-based and counted in bytes. The
-// text is the line's raw bytes, as grep prints them; DOS text is converted
+// "path:line:column:text\n", the column 1-based and counted in bytes from
+// the start of the line (the text may begin later). The text is the line's
+// raw bytes, as grep prints them; DOS text is converted
 // from code page 850 to UTF-8 first, so a terminal shows its umlauts.
 void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hit, bool dosText);
 // "path\n": a file listed without hits (empty search text).

@@ -32,7 +32,7 @@ void produceHitRows(const FoundFile& row, const ReportOptions& options, ReportSi
         const bool marker = hit->isReadError();
         sink.hitRow(ReportHitCells{
             .line = options.row ? std::optional<std::int64_t>(hit->line) : std::nullopt,
-            .column = options.column ? std::optional<std::int64_t>(hit->startColumn + 1) : std::nullopt,
+            .column = options.column ? std::optional<std::int64_t>(hit->lineColumn + 1) : std::nullopt,
             .text = chosen(options.textLine, hit->lineText),
             .startColumn = marker ? 0 : hit->startColumn,
             .endColumn = marker ? 0 : hit->endColumn,

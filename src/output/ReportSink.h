@@ -29,7 +29,7 @@ struct ReportFileCells {
 
 struct ReportHitCells {
     std::optional<std::int64_t> line;    // 1-based; -1 on the read-error marker
-    std::optional<std::int64_t> column;  // start column + 1
+    std::optional<std::int64_t> column;  // column in the whole line + 1
     std::optional<std::string_view> text;
     // Where the hit lies in `text` (0-based byte columns), for a sink that
     // marks it; present whatever columns were chosen.

@@ -55,7 +55,7 @@ QString HitListModel::cellText(int row, int column) const
     case 0:
         return QString::number(hit->line);
     case 1:
-        return QString::number(hit->startColumn + 1);
+        return QString::number(hit->lineColumn + 1);
     case 2:
         return shownText(DisplayLine(hit->lineText, m_dosText));
     default:

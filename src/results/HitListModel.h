@@ -30,7 +30,7 @@ public:
     void setDosText(bool dosText) { m_dosText = dosText; }
     bool dosText() const { return m_dosText; }
 
-    // Line number and start column + 1 as plain numbers; column 2 is the
+    // Line number and column in the whole line + 1 as plain numbers; column 2 is the
     // line text as shown (DOS text converted, tabs as blanks).
     QString cellText(int row, int column) const;
 

@@ -407,7 +407,7 @@ void CResultDialog::ApplySettings()
     update();
 }
 
-void CResultDialog::ShowCaretPosition(int column, int line)
+void CResultDialog::ShowCaretPosition(std::int64_t column, std::int64_t line)
 {
     m_statusBar->setPaneText(1, languageText(kRowText)
                                     + QString::fromStdString(formatNumberField(line + 1LL, kPaneNumberWidth)));
@@ -544,7 +544,7 @@ void CResultDialog::onHitSelected(int row)
     const SearchHit* hit = file != nullptr ? file->hit(row + 1) : nullptr;
     if (hit == nullptr)
         return;
-    ShowCaretPosition(hit->startColumn, static_cast<int>(hit->line - 1));
+    ShowCaretPosition(hit->lineColumn, hit->line - 1);
     // While the file is still read, the view keeps the hit for its text.
     if (m_fileView->textLoaded() || m_fileView->isLoading())
         m_fileView->sendMessage(Message::borrowing<const FoundFile>(WM_SHOW_HIT, file, row + 1));

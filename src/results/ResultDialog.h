@@ -60,7 +60,7 @@ public:
 
     // Panes 1 and 2: "Row" and "Column" with the 0-based line and column
     // shown from 1, right-aligned in 8 characters.
-    void ShowCaretPosition(int column, int line);
+    void ShowCaretPosition(std::int64_t column, std::int64_t line);
     // Places the children for the client size; keeps the caption while the
     // window is minimized.
     void LayoutPanes(SizeType type, int width, int height);

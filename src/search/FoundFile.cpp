@@ -42,7 +42,8 @@ std::unique_ptr<FoundFile> FoundFile::createPlaceholderRow(std::string_view text
         new FoundFile(KindDirectory, platform::lowerNative(text), {}, std::string(text)));
 }
 
-void FoundFile::addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line)
+void FoundFile::addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line,
+                       std::int64_t lineColumn)
 {
     auto hit = std::make_unique<SearchHit>();
     hit->lineText = std::move(lineText);
@@ -50,6 +51,7 @@ void FoundFile::addHit(std::int64_t offset, int startColumn, int endColumn, std:
     hit->startColumn = startColumn;
     hit->endColumn = endColumn;
     hit->line = line;
+    hit->lineColumn = lineColumn;
     m_hits.addTail(std::move(hit));
 }
 

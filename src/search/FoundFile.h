@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/CommentRange.h"
@@ -46,8 +47,14 @@ public:
     const std::string& fileName() const { return m_fileName; }
     const std::string& directory() const { return m_directory; }
 
-    // Hits in file order.
-    void addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line);
+    // Hits in file order. `lineColumn` is the hit's column in its whole line;
+    // without it the line text is taken to begin where the line does.
+    void addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line,
+                std::int64_t lineColumn);
+    void addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line)
+    {
+        addHit(offset, startColumn, endColumn, std::move(lineText), line, startColumn);
+    }
     // Appends the read-error marker: all four numbers -1, the line text the
     // read-error text of the current language.
     void addReadErrorHit();

@@ -282,7 +282,12 @@ private:
                 // CR counts, and an LF counts unless a CR took it.
                 const std::uint64_t taken = (masks.cr << 1) | (m_skipNext ? 1u : 0u);
                 if ((masks.cr & taken) == 0) {
-                    m_line += bytescan::countBits(masks.cr | (masks.lf & ~taken));
+                    const std::uint64_t breaks = masks.cr | (masks.lf & ~taken);
+                    if (breaks != 0) {
+                        m_line += bytescan::countBits(breaks);
+                        const auto last = static_cast<std::size_t>(63 - std::countl_zero(breaks));
+                        lineBreakAt(base + last, ((masks.cr >> last) & 1u) != 0);
+                    }
                     m_skipNext = ((masks.cr >> (length - 1)) & 1u) != 0;
                     continue;
                 }
@@ -309,9 +314,11 @@ private:
             const std::uint64_t bit = std::uint64_t{1} << i;
             if ((masks.cr & bit) != 0) {
                 ++m_line;
+                lineBreakAt(base + i, true);
                 skip = i + 1;
             } else if ((masks.lf & bit) != 0) {
                 ++m_line;
+                lineBreakAt(base + i, false);
             } else {
                 examine(base + i);
             }
@@ -327,6 +334,13 @@ private:
         const std::size_t needed =
             TextMatcher::kWindowSize + (m_lowerNative && !m_matcher.m_convertChunks ? kSequenceTail : 0);
         return m_got - pos >= needed;
+    }
+
+    // The next line starts after the break, and after the byte a CR takes
+    // with it.
+    void lineBreakAt(std::size_t pos, bool cr)
+    {
+        m_lineStart = m_offset + static_cast<std::int64_t>(pos) + (cr ? 2 : 1);
     }
 
     void examine(std::size_t pos)
@@ -461,7 +475,8 @@ private:
         }
         const int startColumn = static_cast<int>(back) - static_cast<int>(lineStart);
         m_file.addHit(offset, startColumn, startColumn + matchLength,
-                      std::string(reinterpret_cast<const char*>(context) + lineStart, length - lineStart), m_line);
+                      std::string(reinterpret_cast<const char*>(context) + lineStart, length - lineStart), m_line,
+                      offset - m_lineStart);
         m_found = true;
     }
 
@@ -505,6 +520,7 @@ private:
     std::size_t m_got = 0;
     std::int64_t m_offset = 0;
     std::int64_t m_line = 1;
+    std::int64_t m_lineStart = 0;  // file offset of line m_line's first byte
     bool m_skipNext = false;
     bool m_found = false;
 };

@@ -194,11 +194,31 @@ TEST(CliSearchTest, JsonLines)
     const RunResult result = runCli(options);
     EXPECT_EQ(result.status, ExitFound);
     EXPECT_EQ(result.out,
-              "{\"path\":\"" + r + "/a.c\",\"line\":2,\"start\":0,\"end\":3,\"offset\":10,\"text\":\"foo FOO fOo\"}\n" +
-              "{\"path\":\"" + r + "/sub/b.txt\",\"line\":2,\"start\":1,\"end\":4,\"offset\":11,"
+              "{\"path\":\"" + r + "/a.c\",\"line\":2,\"start\":0,\"end\":3,\"offset\":10,\"column\":0,"
+              "\"text\":\"foo FOO fOo\"}\n" +
+              "{\"path\":\"" + r + "/sub/b.txt\",\"line\":2,\"start\":1,\"end\":4,\"offset\":11,\"column\":1,"
               "\"text\":\"xfoo \\\"q\\\"\\\\\"}\n" +
-              "{\"path\":\"" + r + "/sub/bin.dat\",\"line\":1,\"start\":5,\"end\":8,\"offset\":5,"
+              "{\"path\":\"" + r + "/sub/bin.dat\",\"line\":1,\"start\":5,\"end\":8,\"offset\":5,\"column\":5,"
               "\"text\":\"café foo\\u0001\",\"bytes\":\"Y2Fm6SBmb28B\"}\n");
+}
+
+TEST(CliSearchTest, ColumnsCountFromTheStartOfTheLine)
+{
+    // The hit at byte 301 of its line has a text that begins 255 bytes
+    // before it; the one at byte 9 a text that is the whole line.
+    TempDir dir;
+    const std::string wide = std::string(301, '-') + "needle";
+    dir.write("wide.txt", "x needle\n" + wide + "\n");
+    const std::string path = dir.file("wide.txt");
+    const RunResult plain = runCli(searchOf("needle", dir.path()));
+    EXPECT_EQ(plain.out, path + ":1:3:x needle\n" + path + ":2:302:" + wide.substr(301 - 255) + "\n");
+
+    CliOptions options = searchOf("needle", dir.path());
+    options.form = OutputForm::Json;
+    const RunResult json = runCli(options);
+    const std::string second = json.out.substr(json.out.find('\n') + 1);
+    EXPECT_NE(json.out.find("\"start\":2,\"end\":8,\"offset\":2,\"column\":2,"), std::string::npos) << json.out;
+    EXPECT_NE(second.find("\"start\":255,\"end\":261,\"offset\":310,\"column\":301,"), std::string::npos) << second;
 }
 
 TEST(CliSearchTest, EmptyTextListsTheMatchingFiles)

@@ -199,6 +199,20 @@ TEST(ReportLayoutTest, RowsComeInTheOrderGiven)
     EXPECT_EQ(lines.back(), "/data/src/");
 }
 
+TEST(ReportLayoutTest, HitColumnCountsFromTheStartOfTheLine)
+{
+    // A hit 301 bytes into its line: its text begins 255 bytes before it.
+    testing::SampleRows sample;
+    FoundFile& file = sample.add(FoundFile::createFileRow("/data/", "wide.txt"));
+    file.addHit(301, 255, 258, std::string(255, 'x') + "hit", 1, 301);
+    file.addHit(420, 4, 7, "the hit", 2);
+    ReportOptions options;
+    options.withHeader = options.includePath = options.textLine = false;
+    options.hitCount = options.size = options.lastWriteDate = options.creationDate = false;
+    EXPECT_EQ(reportLines(sample.rows, options),
+              (std::vector<std::string>{padField("wide.txt", 30), "     1   302", "     2     5"}));
+}
+
 TEST(PadFieldTest, CutsAndFillsByCharacters)
 {
     struct Case {

@@ -50,10 +50,12 @@ TEST_F(HitListTest, CellsShowLineColumnAndTheLineAsDisplayed)
     m_file->addHit(100, 4, 10, "    needle", 12);
     m_file->addHit(200, 2, 8, "\t\tneedle\tx", 13);
     m_file->addReadErrorHit();
+    // 301 bytes into its line, the text beginning 255 bytes before it.
+    m_file->addHit(700, 255, 261, std::string(255, '-') + "needle", 14, 301);
     auto list = makeList();
     list->FillHits(m_file.get());
     HitListModel& model = list->listModel();
-    ASSERT_EQ(list->rowCount(), 3);
+    ASSERT_EQ(list->rowCount(), 4);
 
     const struct {
         int row;
@@ -64,11 +66,14 @@ TEST_F(HitListTest, CellsShowLineColumnAndTheLineAsDisplayed)
         {0, "12", "5", "    needle"},
         {1, "13", "3", "  needle x"},
         {2, "-1", "0", "Error during Reading !"},
+        {3, "14", "302", nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(model.cellText(c.row, 0), c.line);
         EXPECT_EQ(model.cellText(c.row, 1), c.column);
-        EXPECT_EQ(model.cellText(c.row, 2), c.text);
+        if (c.text != nullptr) {
+            EXPECT_EQ(model.cellText(c.row, 2), c.text);
+        }
     }
     list->FillHits(nullptr);
     EXPECT_EQ(list->rowCount(), 0);

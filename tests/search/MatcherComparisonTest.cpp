@@ -72,7 +72,8 @@ std::string chunkEdges(const std::vector<std::string>& texts)
 std::string describe(const SearchHit& hit)
 {
     return std::to_string(hit.offset) + "/" + std::to_string(hit.line) + "/" + std::to_string(hit.startColumn) + "-"
-           + std::to_string(hit.endColumn) + "/" + std::to_string(hit.lineText.size());
+           + std::to_string(hit.endColumn) + "/" + std::to_string(hit.lineText.size()) + "@"
+           + std::to_string(hit.lineColumn);
 }
 
 void expectSame(const std::string& path, const SearchRequest& request, const std::string& label)
@@ -138,6 +139,11 @@ TEST_F(MatcherComparison, RandomBytesOverSeveralChunks)
 TEST_F(MatcherComparison, LongLinesAndLongTexts)
 {
     compareAll(m_dir.write("long", longLines(120, 290)), "long lines");
+    // One line over several chunks: its columns run far past any line text.
+    std::string line(3 * kChunk + 700, '-');
+    for (std::size_t at = 200; at + 2 < line.size(); at += 1999)
+        line.replace(at, 2, "ab");
+    compareAll(m_dir.write("one line", "top\r\n" + line + "\nend ab"), "one line");
 }
 
 TEST_F(MatcherComparison, TextsAcrossChunkEdges)

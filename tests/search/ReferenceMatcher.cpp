@@ -66,6 +66,7 @@ public:
         std::vector<unsigned char> chunk(kChunk);
         const unsigned char first = static_cast<unsigned char>(m_text[0]);
         std::int64_t line = 1;
+        std::int64_t lineStart = 0;  // offset of the line's first byte
         std::int64_t chunkOffset = 0;
         bool takeFirst = false;  // the last chunk ended in a CR
         bool complete = false;
@@ -87,12 +88,15 @@ public:
                 if (c == 13) {
                     ++line;
                     pos += 2;
+                    lineStart = chunkOffset + pos;
                     continue;
                 }
-                if (c == 10)
+                if (c == 10) {
                     ++line;
-                else if (c == first)
-                    examine(result, chunk, n, pos, chunkOffset + pos, line);
+                    lineStart = chunkOffset + pos + 1;
+                } else if (c == first) {
+                    examine(result, chunk, n, pos, chunkOffset + pos, line, lineStart);
+                }
                 ++pos;
             }
             takeFirst = pos > n;
@@ -112,13 +116,14 @@ public:
         hit.lineText = LookupText(1136, 1243);
         hit.offset = hit.line = -1;
         hit.startColumn = hit.endColumn = -1;
+        hit.lineColumn = -1;
         result.hits.push_back(hit);
         result.listed = 1;
     }
 
 private:
     void examine(ReferenceResult& result, const std::vector<unsigned char>& chunk, std::int64_t n, std::int64_t pos,
-                 std::int64_t off, std::int64_t line)
+                 std::int64_t off, std::int64_t line, std::int64_t fileLineStart)
     {
         unsigned char window[kWindow + 1] = {};
         if (n - pos >= kWindow) {
@@ -169,6 +174,7 @@ private:
         hit.startColumn = static_cast<int>(back - lineStart);
         hit.endColumn = hit.startColumn + matchLength;
         hit.line = line;
+        hit.lineColumn = off - fileLineStart;
         result.hits.push_back(hit);
     }
 

@@ -35,13 +35,16 @@ Found searchIn(const std::string& path, std::string_view text, bool caseSensitiv
     return found;
 }
 
-// "line:start-end" of every hit.
+// "line:start-end" of every hit, and "@column" where the column in the
+// whole line is not the start column.
 std::vector<std::string> places(const FoundFile& file)
 {
     std::vector<std::string> result;
     for (int i = 1; i <= file.hitCount(); ++i) {
-        result.push_back(std::to_string(file.hitLine(i)) + ":" + std::to_string(file.hitStartColumn(i)) + "-"
-                         + std::to_string(file.hitEndColumn(i)));
+        const SearchHit& hit = *file.hit(i);
+        result.push_back(std::to_string(hit.line) + ":" + std::to_string(hit.startColumn) + "-"
+                         + std::to_string(hit.endColumn)
+                         + (hit.lineColumn != hit.startColumn ? "@" + std::to_string(hit.lineColumn) : ""));
     }
     return result;
 }
@@ -60,15 +63,16 @@ TEST(TextMatcher, HitsLinesAndColumns)
         {"CR LF line ends", "a\r\nb\r\nneedle\r\n", "needle", true, {"3:0-6"}},
         {"LF line ends", "a\nb\nneedle\n", "needle", true, {"3:0-6"}},
         // The byte after a CR is taken with it, so a CR-only line never starts
-        // a hit; the line text runs back to the last LF.
-        {"CR-only line ends", "a\r-needle\r", "needle", true, {"2:3-9"}},
+        // a hit; the line text runs back to the last LF, the line column
+        // counts from the line's start.
+        {"CR-only line ends", "a\r-needle\r", "needle", true, {"2:3-9@0"}},
         {"text ends at the last byte", "x\nthe end", "end", true, {"2:4-7"}},
         {"overlapping hits", "aaaa", "aa", true, {"1:0-2", "1:1-3", "1:2-4"}},
         {"length one matches every occurrence", "a-a\na", "a", true, {"1:0-1", "1:2-3", "2:0-1"}},
         {"wildcards: star", "xabcd", "ab*d", true, {"1:1-5"}},
         {"wildcards: question mark", "abc ac", "a?c", true, {"1:0-3"}},
         {"never across a line break", "ab\ncd", "ab*cd", true, {}},
-        {"the byte after a CR is taken with it", "\rab\r\rab", "ab", true, {"3:5-7"}},
+        {"the byte after a CR is taken with it", "\rab\r\rab", "ab", true, {"3:5-7@0"}},
         {"first character compared literally", "xab *ab", "*ab", true, {"1:4-7"}},
         {"longer than a window never matches", std::string(600, 'a'), std::string(257, 'a'), true, {}},
         {"a wildcard text may be longer than a window", "xab", "a" + std::string(300, '*'), true, {"1:1-2"}},
@@ -108,6 +112,7 @@ TEST(TextMatcher, LongLineStartsTheTextAt255BytesBeforeTheHit)
     EXPECT_EQ(hit.startColumn, 255);
     EXPECT_EQ(hit.endColumn, 261);
     EXPECT_EQ(hit.offset, 4 + 300);
+    EXPECT_EQ(hit.lineColumn, 300);
     // 255 bytes before, then the window: 256 bytes from the hit.
     EXPECT_EQ(hit.lineText, line.substr(45, 255 + 256));
 }
@@ -144,7 +149,7 @@ TEST(TextMatcher, LettersSplitByAChunkEdgeAreLowerCased)
     const std::string upperCyrillic = "\xD0\xAF\xD0\x91\xD0\x9B\xD0\x9E\xD0\x9A\xD0\x9E";
     const std::string lowerCyrillic = "\xD1\x8F\xD0\xB1\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE";
     Found found = searchIn(dir.write("ru", std::string(kChunk - 1, 'x') + upperCyrillic), lowerCyrillic, false);
-    EXPECT_EQ(places(*found.file), std::vector<std::string>{"1:255-267"});
+    EXPECT_EQ(places(*found.file), std::vector<std::string>{"1:255-267@32767"});
 
     found = searchIn(dir.write("de", std::string(kChunk - 3, 'x') + "GR\xC3\x96SSE"), "gr\xC3\xB6\xC3\x9F" "e", false);
     EXPECT_EQ(found.file->hitCount(), 0);  // ß is not SS
@@ -249,6 +254,7 @@ TEST(TextMatcher, OffsetsBeyondFourGigabytes)
     EXPECT_EQ(found.file->hitOffset(1), tail + 5);
     EXPECT_EQ(found.file->hitLine(1), 3);
     EXPECT_EQ(found.file->hitStartColumn(1), 4);
+    EXPECT_EQ(found.file->hit(1)->lineColumn, 4);
     EXPECT_EQ(found.file->hitLineText(1), "the needle");
     EXPECT_EQ(found.file->lineCount(), 3);
 }
