@@ -46,7 +46,9 @@ constexpr std::array<RoleDefault, kColorRoleCount> kRoleDefaults = {{
     {slot(3), systemColor(SystemColorWindow)},
     {slot(2), systemColor(SystemColorWindow)},
     {systemColor(SystemColorMenuText), slot(15)},
-    {systemColor(SystemColorHighlightText), slot(14)},
+    // Text markings lie on cyan: highlight text (white on most desktops)
+    // could hardly be read there, black can.
+    {slot(0), slot(14)},
 }};
 
 int squaredDistance(RgbColor a, RgbColor b)

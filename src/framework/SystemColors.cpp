@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <cmath>
+
 namespace quorliner {
 
 namespace {
@@ -14,7 +16,11 @@ struct PaletteSource {
 
 // The one mapping from platform colour indices to palette entries. Where
 // the desktop has no such thing (captions, borders, the desktop itself) the
-// entry that looks the part on a Qt desktop stands in.
+// entry that looks the part on a Qt desktop stands in. Grey text is the
+// placeholder text, not the disabled text: the colour roles put highlight
+// text on it (search hits), which needs the darker grey the role was made
+// for; Fusion's disabled text is so light that white on it can hardly be
+// read.
 constexpr std::array<PaletteSource, kSystemColorIndexCount> kSources = {{
     {QPalette::Active, QPalette::Midlight},          // 0 scroll bar
     {QPalette::Active, QPalette::Dark},              // 1 desktop
@@ -33,7 +39,7 @@ constexpr std::array<PaletteSource, kSystemColorIndexCount> kSources = {{
     {QPalette::Active, QPalette::HighlightedText},   // 14 highlight text
     {QPalette::Active, QPalette::Button},            // 15 button face
     {QPalette::Active, QPalette::Dark},              // 16 button shadow
-    {QPalette::Disabled, QPalette::Text},            // 17 gray text
+    {QPalette::Active, QPalette::PlaceholderText},   // 17 gray text (see below)
     {QPalette::Active, QPalette::ButtonText},        // 18 button text
     {QPalette::Inactive, QPalette::HighlightedText}, // 19 inactive caption text
     {QPalette::Active, QPalette::Light},             // 20 button highlight
@@ -53,10 +59,18 @@ QColor systemColor(int index)
     if (index < 0 || index >= kSystemColorIndexCount)
         return QColor(Qt::black);
     const PaletteSource& source = kSources[static_cast<std::size_t>(index)];
-    // The display has no palette: only plain RGB counts.
-    QColor color = applicationPalette().color(source.group, source.role);
-    color.setAlpha(255);
-    return color;
+    // The display has no palette: only plain RGB counts. A translucent
+    // entry (the placeholder text) is taken as it shows on a window.
+    const QPalette palette = applicationPalette();
+    const QColor color = palette.color(source.group, source.role).toRgb();
+    if (color.alpha() == 255)
+        return color;
+    const QColor under = palette.color(QPalette::Active, QPalette::Base).toRgb();
+    const auto blend = [alpha = color.alphaF()](float over, float below) {
+        return static_cast<int>(std::lround((over * alpha + below * (1.0F - alpha)) * 255.0F));
+    };
+    return QColor(blend(color.redF(), under.redF()), blend(color.greenF(), under.greenF()),
+                  blend(color.blueF(), under.blueF()));
 }
 
 std::array<std::uint32_t, kSystemColorCount> systemColorRefs()

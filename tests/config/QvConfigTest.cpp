@@ -42,7 +42,7 @@ TEST(QvConfig, RoleDefaultsUseTheSlotsOfTheSystemColours)
         {RoleViewCurrentHit, 0, 9},
         {RoleViewOperators, 4, 15},
         {RoleViewCurrentBackground, 0, 15},
-        {RoleViewMarkings, 15, 14},
+        {RoleViewMarkings, 0, 14},   // black on cyan, whatever the highlight text
     };
     for (const auto& c : cases) {
         EXPECT_EQ(config.roleSlot(c.role, RoleForeground), c.foreground) << "role " << c.role;

@@ -93,7 +93,7 @@ TEST(SystemColors, ComeFromTheApplicationPaletteInIndexOrder)
     palette.setColor(QPalette::Active, QPalette::Highlight, QColor(200, 10, 20));
     palette.setColor(QPalette::Active, QPalette::HighlightedText, QColor(250, 251, 252));
     palette.setColor(QPalette::Active, QPalette::WindowText, QColor(9, 8, 7));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 129, 130));
+    palette.setColor(QPalette::Active, QPalette::PlaceholderText, QColor(128, 129, 130));
     QApplication::setPalette(palette);
 
     const std::array<std::uint32_t, kSystemColorCount> refs = systemColorRefs();
@@ -107,6 +107,12 @@ TEST(SystemColors, ComeFromTheApplicationPaletteInIndexOrder)
     EXPECT_EQ(colors[SystemColorWindow], (RgbColor{1, 2, 3}));
     EXPECT_EQ(colorFromRef(refs[SystemColorHighlight]), QColor(200, 10, 20));
     EXPECT_EQ(systemColor(99), QColor(Qt::black));
+
+    // A translucent entry counts as it shows on the window background.
+    palette.setColor(QPalette::Active, QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    palette.setColor(QPalette::Active, QPalette::Base, QColor(255, 255, 255));
+    QApplication::setPalette(palette);
+    EXPECT_EQ(systemColor(SystemColorGrayText), QColor(127, 127, 127));
     QApplication::setPalette(saved);
 }
 
