@@ -131,7 +131,6 @@ int CQvApp::InitInstance()
 
     auto* dialog = new CQvDialog(*m_config);
     dialog->setResultWindowFactory(m_resultFactory);
-    dialog->setOptionsSheetRunner(m_optionsRunner);
     m_dialog = dialog;
     // The program runs as long as the search dialog exists.
     connect(dialog, &QObject::destroyed, QCoreApplication::instance(), &QCoreApplication::quit);

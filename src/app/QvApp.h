@@ -50,10 +50,9 @@ public:
     // Null before InitInstance and once the dialog is gone.
     CQvDialog* mainDialog() const { return m_dialog.data(); }
 
-    // Given to the search dialog when it is made (set them before
+    // Given to the search dialog when it is made (set it before
     // InitInstance).
     void setResultWindowFactory(ResultWindowFactory factory) { m_resultFactory = std::move(factory); }
-    void setOptionsSheetRunner(CQvDialog::OptionsSheetRunner runner) { m_optionsRunner = std::move(runner); }
 
     // Every open results window takes over changed settings.
     void applySettings();
@@ -81,7 +80,6 @@ private:
     std::string m_helpFilePath;
     QPointer<CQvDialog> m_dialog;
     ResultWindowFactory m_resultFactory;
-    CQvDialog::OptionsSheetRunner m_optionsRunner;
 };
 
 } // namespace quorliner

@@ -8,6 +8,7 @@
 #include "results/ResultWindow.h"
 #include "search/SearchRequest.h"
 #include "settings/DlgDir.h"
+#include "settings/OptionsSheet.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -240,7 +241,9 @@ void CQvDialog::insertHistory(QComboBox& box, const QString& text, int saveCount
     if (existing >= 0)
         box.removeItem(existing);
     box.insertItem(0, text);
-    if (box.count() > saveCount)
+    // The text just used stays whatever the count says; a count below 1
+    // would otherwise take it out of the box the user typed it into.
+    if (box.count() > std::max(saveCount, 1))
         box.removeItem(box.count() - 1);
     if (box.count() > 0)
         box.setCurrentIndex(0);
@@ -372,12 +375,12 @@ void CQvDialog::OnBrowse()
 
 void CQvDialog::OnOptions()
 {
-    if (!m_config.optionsSheetAllowed())
-        return;
-    m_config.setOptionsSheetAllowed(false);
-    if (m_optionsRunner && m_optionsRunner(*this))
-        applySettings();
-    m_config.setOptionsSheetAllowed(true);
+    openOptions(this, CPSOption::GeneralPage, 0);
+}
+
+void CQvDialog::openOptions(QWidget* parent, int startPage, int role)
+{
+    openOptionsSheet(*this, parent, startPage, role);
 }
 
 void CQvDialog::OnHelp()

@@ -47,8 +47,6 @@ public:
     static constexpr int kFocusHelpCommand = 57670;
     static constexpr int kContextHelpModeCommand = 57669;
 
-    // Runs the options sheet modally; true when it ended with OK.
-    using OptionsSheetRunner = std::function<bool(CQvDialog& owner)>;
     // The drives of the directory picker; by default the roots of the whole
     // computer.
     using DriveRootSource = std::function<std::vector<platform::DriveRoot>()>;
@@ -59,7 +57,6 @@ public:
     static const DialogTemplate& dialogTemplate115();
 
     void setResultWindowFactory(ResultWindowFactory factory) { m_resultFactory = std::move(factory); }
-    void setOptionsSheetRunner(OptionsSheetRunner runner) { m_optionsRunner = std::move(runner); }
     void setDriveRootSource(DriveRootSource source) { m_driveRoots = std::move(source); }
 
     // ResultHost.
@@ -74,6 +71,7 @@ public:
     // Activating the dialog restores the caption it had at initialisation.
     bool showStatusInCaption(const QString& text) override;
     void applySettings() override { m_registry.applySettings(); }
+    void openOptions(QWidget* parent, int startPage, int role) override;
 
     const ResultRegistry& registry() const { return m_registry; }
 
@@ -87,7 +85,8 @@ public:
     void OnClose();
 
     // History insertion of Start search for one box: the text moves to (or
-    // is added at) the top; beyond `saveCount` entries the last one goes.
+    // is added at) the top; beyond `saveCount` entries (at least one) the
+    // last one goes.
     static void insertHistory(QComboBox& box, const QString& text, int saveCount);
 
 protected:
@@ -124,7 +123,6 @@ private:
     ResultRegistry m_registry;
     QString m_savedCaption;
     ResultWindowFactory m_resultFactory;
-    OptionsSheetRunner m_optionsRunner;
     DriveRootSource m_driveRoots;
     std::string m_pictureDirectory;
     bool m_closing = false;

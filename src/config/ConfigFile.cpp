@@ -1,5 +1,6 @@
 #include "config/ConfigFile.h"
 
+#include "common/NumberText.h"
 #include "config/QvConfig.h"
 #include "config/ReplaceFile.h"
 #include "platform/Paths.h"
@@ -30,34 +31,6 @@ constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 constexpr std::string_view kOpenFailed = "Couldn't open Quorlin.cfg!";
 constexpr std::string_view kWrongMagic = "Quorlin.cfgis no Quorliner-Config-File !";
 constexpr std::string_view kNetworkCorrupted = "Network.cfg corrupted !";
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A decimal integer as the C library reads one: leading blanks, an optional
-// sign, digits, whatever follows ignored; no digits give 0. Values beyond
-// the range of int stick at its ends.
-int parseDecimal(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<int>::max()} + 1;
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > kLimit)
-            value = kLimit;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
-}
 
 // The fields of a multi-value line. The "," after the last value of a
 // line that ends in one opens no further field, and an empty value has no

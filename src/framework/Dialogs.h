@@ -5,6 +5,7 @@
 // call `dialogs()`; tests install a `ScriptedDialogs` that records every
 // question and answers as the test says.
 
+#include "config/ColorPalette.h"
 #include "config/ConfigTypes.h"
 
 #include <optional>
@@ -33,7 +34,9 @@ public:
                                                     const std::string& filter) = 0;
     virtual std::optional<std::string> openFileName(QWidget* parent, const std::string& title, const std::string& initialPath,
                                                     const std::string& filter) = 0;
+    // Screen fonts, without effects (no underline or strike-out to choose).
     virtual std::optional<FontDescription> chooseFont(QWidget* parent, const FontDescription& initial) = 0;
+    virtual std::optional<RgbColor> chooseColor(QWidget* parent, RgbColor initial) = 0;
     virtual std::optional<std::string> chooseDirectory(QWidget* parent, const std::string& title, const std::string& start) = 0;
     // Lets the user set up `printer`; false when the user cancels.
     virtual bool setUpPrinter(QWidget* parent, QPrinter& printer) = 0;

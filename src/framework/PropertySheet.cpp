@@ -36,6 +36,19 @@ void PropertyPage::ensureCreated()
     onInitDialog();
 }
 
+QSize PropertyPage::sizeHint() const
+{
+    if (m_template == nullptr)
+        return CommandWidget<QWidget>::sizeHint();
+    const DialogUnits units(dialogFont(*m_template));
+    return {units.toPixelsX(m_template->width), units.toPixelsY(m_template->height)};
+}
+
+QSize PropertyPage::minimumSizeHint() const
+{
+    return m_template != nullptr ? sizeHint() : CommandWidget<QWidget>::minimumSizeHint();
+}
+
 void PropertyPage::setModified(bool modified)
 {
     m_modified = modified;

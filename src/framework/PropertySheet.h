@@ -38,6 +38,11 @@ public:
     PropertySheet* sheet() const { return m_sheet; }
     const DialogTemplate* dialogTemplate() const { return m_template; }
 
+    // A page from a template is as large as the template says also before
+    // it is made, so the sheet fits its largest page from the start.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // Copy the controls into the data; false keeps the sheet open.
     virtual bool onApply() { return true; }
     virtual void onCancel() {}

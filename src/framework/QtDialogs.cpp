@@ -2,8 +2,13 @@
 
 #include "framework/Fonts.h"
 
+#include "framework/SystemColors.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -80,11 +85,29 @@ std::optional<std::string> QtDialogs::openFileName(QWidget* parent, const std::s
 
 std::optional<FontDescription> QtDialogs::chooseFont(QWidget* parent, const FontDescription& initial)
 {
-    bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, makeFont(initial), parent);
-    if (!chosen)
+    // Qt's own dialog, so that its effects can be left out: the lists and
+    // the view draw their own marks, an underlined list font would only
+    // blur them.
+    QFontDialog dialog(makeFont(initial), parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (!group->findChildren<QCheckBox*>().isEmpty())
+            group->hide();
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    QFont font = dialog.selectedFont();
+    font.setUnderline(initial.underline != 0);
+    font.setStrikeOut(initial.strikeOut != 0);
     return describeFont(font, initial);
+}
+
+std::optional<RgbColor> QtDialogs::chooseColor(QWidget* parent, RgbColor initial)
+{
+    const QColor color = QColorDialog::getColor(toQColor(initial), parent);
+    if (!color.isValid())
+        return std::nullopt;
+    return RgbColor::fromColorRef(colorRefOf(color));
 }
 
 std::optional<std::string> QtDialogs::chooseDirectory(QWidget* parent, const std::string& title, const std::string& start)

@@ -2,6 +2,8 @@
 
 #include <QPrinter>
 
+#include <cstdio>
+
 namespace quorliner {
 
 namespace {
@@ -73,6 +75,16 @@ std::optional<FontDescription> ScriptedDialogs::chooseFont(QWidget*, const FontD
     if (!answer || !answer->accepted)
         return std::nullopt;
     return answer->font ? answer->font : std::optional<FontDescription>(initial);
+}
+
+std::optional<RgbColor> ScriptedDialogs::chooseColor(QWidget*, RgbColor initial)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", initial.red, initial.green, initial.blue);
+    const std::optional<Answer> answer = ask(Kind::Color, std::string(), text);
+    if (!answer || !answer->accepted)
+        return std::nullopt;
+    return answer->color ? answer->color : std::optional<RgbColor>(initial);
 }
 
 std::optional<std::string> ScriptedDialogs::chooseDirectory(QWidget*, const std::string& title, const std::string& start)

@@ -13,12 +13,12 @@ namespace quorliner {
 
 class ScriptedDialogs final : public Dialogs {
 public:
-    enum class Kind { MessageBox, SaveFile, OpenFile, Font, Directory, Print };
+    enum class Kind { MessageBox, SaveFile, OpenFile, Font, Color, Directory, Print };
 
     struct Question {
         Kind kind;
         std::string title;
-        std::string text; // the message, or the initial path or font face
+        std::string text; // the message, or the initial path, font face or colour (#rrggbb)
         MessageButtons buttons = MessageButtons::Ok;
         bool answered = false;
     };
@@ -28,13 +28,21 @@ public:
         std::optional<std::string> path;        // file or directory name; also a PDF file to print to
         std::optional<FontDescription> font;
         bool accepted = true;                   // false: the user cancels
+        std::optional<RgbColor> color;
 
-        static Answer with(DialogAnswer answer) { return {answer, std::nullopt, std::nullopt, true}; }
-        static Answer choosing(std::string path) { return {std::nullopt, std::move(path), std::nullopt, true}; }
-        static Answer choosing(FontDescription font) { return {std::nullopt, std::nullopt, std::move(font), true}; }
+        static Answer with(DialogAnswer answer) { return {answer, std::nullopt, std::nullopt, true, std::nullopt}; }
+        static Answer choosing(std::string path) { return {std::nullopt, std::move(path), std::nullopt, true, std::nullopt}; }
+        static Answer choosing(FontDescription font)
+        {
+            return {std::nullopt, std::nullopt, std::move(font), true, std::nullopt};
+        }
+        static Answer choosing(RgbColor color) { return {std::nullopt, std::nullopt, std::nullopt, true, color}; }
         // Accepts the print dialog, printing to a PDF file.
-        static Answer printingTo(std::string pdfFile) { return {std::nullopt, std::move(pdfFile), std::nullopt, true}; }
-        static Answer cancel() { return {std::nullopt, std::nullopt, std::nullopt, false}; }
+        static Answer printingTo(std::string pdfFile)
+        {
+            return {std::nullopt, std::move(pdfFile), std::nullopt, true, std::nullopt};
+        }
+        static Answer cancel() { return {std::nullopt, std::nullopt, std::nullopt, false, std::nullopt}; }
     };
 
     void queue(Answer answer) { m_answers.push_back(std::move(answer)); }
@@ -48,6 +56,8 @@ public:
     std::optional<std::string> openFileName(QWidget* parent, const std::string& title, const std::string& initialPath,
                                             const std::string& filter) override;
     std::optional<FontDescription> chooseFont(QWidget* parent, const FontDescription& initial) override;
+    // An accepted answer without a colour keeps the initial one.
+    std::optional<RgbColor> chooseColor(QWidget* parent, RgbColor initial) override;
     std::optional<std::string> chooseDirectory(QWidget* parent, const std::string& title, const std::string& start) override;
     bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
 

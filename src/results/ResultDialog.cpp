@@ -69,12 +69,6 @@ CResultDialog::OutputDialogRunner& outputRunner()
     return runner;
 }
 
-CResultDialog::OptionsSheetRunner& colorRunner()
-{
-    static CResultDialog::OptionsSheetRunner runner;
-    return runner;
-}
-
 QString languageText(int item)
 {
     const char* text = LookupText(kCodeTextGroup, item);
@@ -139,11 +133,6 @@ ResultWindowFactory CResultDialog::factory()
 void CResultDialog::setOutputDialogRunner(OutputDialogRunner runner)
 {
     outputRunner() = std::move(runner);
-}
-
-void CResultDialog::setColorOptionsRunner(OptionsSheetRunner runner)
-{
-    colorRunner() = std::move(runner);
 }
 
 const DispatchTable* CResultDialog::dispatchTable() const
@@ -401,6 +390,15 @@ void CResultDialog::ApplySettings()
 {
     if (!isCreated())
         return;
+    // Dates are texts made when a file was found: a new date format shows
+    // in the rows at once only when they are made again.
+    const int dateFormat = m_host.config().dateFormat();
+    for (const auto* records : {&m_records, &m_pendingRecords}) {
+        for (const std::unique_ptr<FoundFile>& record : *records) {
+            if (record->hasDates())
+                record->setDates(record->lastWriteTime(), record->lastAccessTime(), record->creationTime(), dateFormat);
+        }
+    }
     m_fileList->SetListFont();
     m_hitList->SetListFont();
     m_fileView->SetViewFont();
@@ -612,14 +610,7 @@ void CResultDialog::OnNextWindow()
 
 void CResultDialog::openColorOptions(int role)
 {
-    CQvConfig& config = m_host.config();
-    if (!config.optionsSheetAllowed() || !colorRunner())
-        return;
-    config.setOptionsSheetAllowed(false);
-    const bool confirmed = colorRunner()(this, kColorsPage, role);
-    config.setOptionsSheetAllowed(true);
-    if (confirmed)
-        m_host.applySettings();
+    m_host.openOptions(this, kColorsPage, role);
 }
 
 // Layout and splitters ----------------------------------------------------

@@ -65,15 +65,10 @@ public:
     // window is minimized.
     void LayoutPanes(SizeType type, int width, int height);
 
-    // The output dialog and the options sheet live outside this folder; the
-    // program sets how they are run. Save (1165) and Print (1168) open the
-    // output dialog.
+    // The output dialog lives outside this folder; the program sets how it
+    // is run. Save (1165) and Print (1168) open it.
     using OutputDialogRunner = std::function<void(CResultDialog& window, bool toPrinter)>;
     static void setOutputDialogRunner(OutputDialogRunner runner);
-    // Change Color opens the options sheet at a page with a role chosen
-    // (-1 none); true when it ended with OK.
-    using OptionsSheetRunner = std::function<bool(QWidget* parent, int startPage, int role)>;
-    static void setColorOptionsRunner(OptionsSheetRunner runner);
 
     CListFiles& fileList() const { return *m_fileList; }
     CListText& hitList() const { return *m_hitList; }

@@ -3,7 +3,8 @@
 // What a results window needs of the window that opens it: the
 // configuration, the registry of the open results windows, the remembered
 // entries its file view offers under "Search in ...", a new search over a
-// path, and the caption the status goes to while the host is minimized.
+// path, the caption the status goes to while the host is minimized, and
+// the options sheet.
 // The search dialog implements it; tests give the windows a fake one.
 
 #include <string>
@@ -45,6 +46,12 @@ public:
 
     // Every open results window takes over changed settings.
     virtual void applySettings() = 0;
+
+    // Opens the options sheet over `parent` at `startPage` (0 General, 1
+    // Colors, 2 Fonts) with `role` (1 … 14) selected on the Colors page, 0
+    // for none; nothing happens while a sheet is open. The open results
+    // windows take over the settings after OK and after Apply.
+    virtual void openOptions(QWidget* parent, int startPage, int role) = 0;
 };
 
 } // namespace quorliner

@@ -70,6 +70,6 @@ inline constexpr int kPlaceholderText = 1241;
 
 // The options sheet's Colors page, for Change Color.
 inline constexpr int kColorsPage = 1;
-inline constexpr int kNoPreselectedRole = -1;
+inline constexpr int kNoPreselectedRole = 0;
 
 } // namespace quorliner

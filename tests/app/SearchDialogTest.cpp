@@ -7,6 +7,7 @@
 #include "language/LanguageTable.h"
 #include "settings/DlgDir.h"
 #include "settings/LBDir.h"
+#include "settings/OptionsSheet.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -212,6 +213,11 @@ TEST_F(SearchDialogTest, HistoryInsertionMovesRepeatsUpAndKeepsSaveCountEntries)
         {"empty text changes nothing", {"a"}, "", 25, {"a"}},
         {"only exact repeats count", {"Foo"}, "foo", 25, {"foo", "Foo"}},
         {"one entry goes at a time", {"a", "b", "c", "d"}, "e", 2, {"e", "a", "b", "c"}},
+        // A count below 1 (the options sheet takes any number) never takes
+        // the text just used out of its box.
+        {"SaveCount 0 keeps the new text", {}, "x", 0, {"x"}},
+        {"negative SaveCount keeps the new text", {}, "x", -3, {"x"}},
+        {"negative SaveCount drops one at a time", {"a", "b"}, "x", -3, {"x", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -477,28 +483,61 @@ TEST_F(SearchDialogTest, ReadSettingsPlaceTheDialogAtTheStoredCorner)
     EXPECT_EQ(fixture.config->resultWindowRect(), results);
 }
 
-TEST_F(SearchDialogTest, OptionsRunOnceAtATimeAndApplyToEveryWindowAfterOk)
+TEST_F(SearchDialogTest, OptionsOpenOneSheetAtATimeAndEveryWindowTakesTheSettingsAfterOk)
 {
     open();
     startSearch("*.txt", "one", searched.path());
-    int runs = 0;
-    bool answer = false;
-    dialog->setOptionsSheetRunner([&](CQvDialog& owner) {
-        ++runs;
-        EXPECT_FALSE(owner.config().optionsSheetAllowed());
-        owner.executeCommand(CQvDialog::kOptionsButton);  // a second sheet is refused
-        return answer;
-    });
     auto* window = dynamic_cast<FakeResultWindow*>(dialog->registry().windowAt(1));
-
-    dialog->executeCommand(CQvDialog::kOptionsButton);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(window->settingsApplied, 0);
-    answer = true;
-    dialog->executeCommand(CQvDialog::kOptionsButton);
-    EXPECT_EQ(runs, 2);
+    ASSERT_NE(window, nullptr);
+    int sheets = 0;
+    int nested = 0;
+    const auto answerWith = [&](int button) {
+        return whenModal<CPSOption>([&, button](CPSOption& sheet) {
+            ++sheets;
+            EXPECT_EQ(sheet.activeIndex(), CPSOption::GeneralPage);
+            EXPECT_FALSE(fixture.config->optionsSheetAllowed());
+            {
+                // A second sheet would be modal over the first: end it, and
+                // count it.
+                const ModalWatch second = whenModal<CPSOption>([&](CPSOption& other) {
+                    if (&other != &sheet) {
+                        ++nested;
+                        other.executeCommand(kIdCancel);
+                    }
+                });
+                dialog->executeCommand(CQvDialog::kOptionsButton);
+            }
+            sheet.executeCommand(button);
+        });
+    };
+    {
+        const ModalWatch watch = answerWith(kIdCancel);
+        dialog->executeCommand(CQvDialog::kOptionsButton);
+    }
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(window->settingsApplied, 0) << "Cancel refreshes nothing";
+    {
+        // Alt+E is the Options button.
+        const ModalWatch watch = answerWith(kIdOk);
+        QTest::keyClick(dialog->control(CQvDialog::kPatternBox), Qt::Key_E, Qt::AltModifier);
+    }
+    EXPECT_EQ(sheets, 2);
+    EXPECT_EQ(nested, 0);
     EXPECT_EQ(window->settingsApplied, 1);
     EXPECT_TRUE(fixture.config->optionsSheetAllowed());
+}
+
+TEST_F(SearchDialogTest, ANegativeSaveCountFromTheSheetKeepsTheTextsOfTheSearch)
+{
+    fixture.config->appendHistory(HistoryFileNames, "*.c");
+    fixture.config->setSaveCount(-3);
+    open();
+    startSearch("*.txt", "first", searched.path());
+    startSearch("*.txt", "second", searched.path());
+    EXPECT_EQ(itemsOf(box(CQvDialog::kPatternBox)), (std::vector<std::string>{"*.txt"}));
+    EXPECT_EQ(itemsOf(box(CQvDialog::kSearchTextBox)), (std::vector<std::string>{"second"}));
+    EXPECT_EQ(box(CQvDialog::kSearchTextBox).currentText(), QStringLiteral("second"));
+    EXPECT_EQ(requests.size(), 2u);
 }
 
 TEST_F(SearchDialogTest, BrowseReplacesThePathBoxOnlyWhenThePickerEndsWithOk)

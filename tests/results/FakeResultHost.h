@@ -2,8 +2,9 @@
 
 // A host for real results windows (and the dialogs they open) without the
 // search dialog: it keeps their registry, gives the histories a test sets,
-// records the searches asked of it and opens a results window for each, and
-// stands minimized or not as the test says.
+// records the searches asked of it and opens a results window for each,
+// stands minimized or not as the test says, and records the options sheets
+// asked for (opening them through `optionsOpener` when a test sets one).
 
 #include "config/QvConfig.h"
 #include "results/ResultDialog.h"
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,11 @@ public:
         std::string pattern;
         std::string text;
         std::string path;
+    };
+    struct OptionsRequest {
+        QWidget* parent;
+        int startPage;
+        int role;
     };
 
     explicit FakeResultHost(CQvConfig& config) : m_config(config)
@@ -64,6 +71,13 @@ public:
         m_registry.applySettings();
     }
 
+    void openOptions(QWidget* parent, int startPage, int role) override
+    {
+        optionsRequests.push_back({parent, startPage, role});
+        if (optionsOpener)
+            optionsOpener(parent, startPage, role);
+    }
+
     // Opens a results window for a search over `path` with subdirectories,
     // as Start Search does; null when the request is refused or nine
     // windows are open.
@@ -91,6 +105,8 @@ public:
     bool minimized = false;
     QString caption;
     int settingsApplied = 0;
+    std::vector<OptionsRequest> optionsRequests;
+    std::function<void(QWidget* parent, int startPage, int role)> optionsOpener;
 
 private:
     CQvConfig& m_config;

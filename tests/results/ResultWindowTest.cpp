@@ -310,26 +310,17 @@ TEST_F(ResultWindowTest, SaveAndPrintAndChangeColorReachTheirHooks)
     EXPECT_EQ(outputs, (std::vector<bool>{false, true}));
     CResultDialog::setOutputDialogRunner({});
 
-    std::vector<std::pair<int, int>> sheets;
-    bool allowedInside = true;
-    CResultDialog::setColorOptionsRunner([&](QWidget*, int page, int role) {
-        sheets.emplace_back(page, role);
-        allowedInside = config().optionsSheetAllowed();
-        return true;
-    });
     window->fileList().executeCommand(kFileListColorCommand);
     window->hitList().executeCommand(kHitListColorCommand);
     window->fileView().executeCommand(kViewChangeColorCommand);
-    EXPECT_EQ(sheets, (std::vector<std::pair<int, int>>{{1, -1}, {1, 3}, {1, 5}}));
-    EXPECT_FALSE(allowedInside) << "a second sheet cannot open meanwhile";
-    EXPECT_TRUE(config().optionsSheetAllowed());
-
-    config().setOptionsSheetAllowed(false);
-    window->fileList().executeCommand(kFileListColorCommand);
-    window->fileView().executeCommand(kViewChangeColorCommand);
-    EXPECT_EQ(sheets.size(), 3u) << "an open options sheet blocks Change Color";
-    config().setOptionsSheetAllowed(true);
-    CResultDialog::setColorOptionsRunner({});
+    std::vector<std::pair<int, int>> sheets;
+    for (const FakeResultHost::OptionsRequest& request : m_host->optionsRequests) {
+        EXPECT_EQ(request.parent, window);
+        sheets.emplace_back(request.startPage, request.role);
+    }
+    // The Colors page: no role from the file list, the hit list's and the
+    // view's text roles from the others.
+    EXPECT_EQ(sheets, (std::vector<std::pair<int, int>>{{1, 0}, {1, 3}, {1, 5}}));
 }
 
 TEST_F(ResultWindowTest, ANewHitListFontReachesEveryWindowAtOnce)
