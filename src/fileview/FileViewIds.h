@@ -13,6 +13,7 @@ inline constexpr int kViewCopyCommand = 1140;
 inline constexpr int kViewChangeFontCommand = 1145;
 inline constexpr int kViewChangeColorCommand = 1146;
 inline constexpr int kViewMarkAllCommand = 1147;
+inline constexpr int kViewOpenInEditorCommand = 1300;
 inline constexpr int kSearchInFileCommand = 1277;
 // 1282 + 3 × path entry + pattern entry, for the first three of each.
 inline constexpr int kSearchRememberedFirst = 1282;

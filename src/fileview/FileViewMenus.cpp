@@ -33,12 +33,13 @@ void firstEntriesOnly(std::vector<std::string>& entries)
 
 // The "Search in ..." submenu holds one separator: the current file goes
 // above it, the remembered paths and patterns below.
-std::vector<MenuEntry> viewMenu(const char* copy, const char* searchIn, const char* markAll, const char* color,
-                                const char* font)
+std::vector<MenuEntry> viewMenu(const char* copy, const char* searchIn, const char* markAll, const char* editor,
+                                const char* color, const char* font)
 {
     return {M::popup("", {M::item(kViewCopyCommand, copy), M::popup(searchIn, {M::separator()}), M::separator(),
-                          M::item(kViewMarkAllCommand, markAll), M::separator(),
-                          M::item(kViewChangeColorCommand, color), M::item(kViewChangeFontCommand, font)})};
+                          M::item(kViewMarkAllCommand, markAll), M::item(kViewOpenInEditorCommand, editor),
+                          M::separator(), M::item(kViewChangeColorCommand, color),
+                          M::item(kViewChangeFontCommand, font)})};
 }
 
 } // namespace
@@ -47,8 +48,10 @@ void registerFileViewMenus()
 {
     static const bool registered = [] {
         registerMenu(kViewMenuGerman,
-                     viewMenu("Kopieren", "Suche in ...", "Alles markieren", "Farben ändern", "Font ändern "));
-        registerMenu(kViewMenuEnglish, viewMenu("Copy", "Search in ...", "Mark all", "Change Color", "Change Font "));
+                     viewMenu("Kopieren", "Suche in ...", "Alles markieren", "Im Editor öffnen", "Farben ändern",
+                              "Font ändern "));
+        registerMenu(kViewMenuEnglish,
+                     viewMenu("Copy", "Search in ...", "Mark all", "Open in Editor", "Change Color", "Change Font "));
         return true;
     }();
     (void)registered;
@@ -66,6 +69,7 @@ std::unique_ptr<QMenu> makeViewContextMenu(const ViewMenuState& state, QWidget* 
     if (!menu)
         return menu;
     enableMenuCommand(menu.get(), kViewCopyCommand, state.textLoaded && state.hasSelection);
+    enableMenuCommand(menu.get(), kViewOpenInEditorCommand, state.canOpenInEditor);
     QMenu* searchIn = submenuAt(menu.get(), 1);
     if (searchIn == nullptr)
         return menu;

@@ -18,6 +18,8 @@ namespace quorliner {
 // What the menu shows.
 struct ViewMenuState {
     bool textLoaded = false;
+    // A file is shown that the editor can open.
+    bool canOpenInEditor = false;
     // A finished selection, and whether it lies on one line.
     bool hasSelection = false;
     bool oneLineSelection = false;

@@ -94,6 +94,7 @@ const DispatchTable* CShowText::dispatchTable() const
                                   .command(kViewChangeFontCommand, &CShowText::OnChangeFont)
                                   .command(kViewChangeColorCommand, &CShowText::OnChangeColor)
                                   .command(kViewMarkAllCommand, &CShowText::OnMarkAll)
+                                  .command(kViewOpenInEditorCommand, &CShowText::OnOpenInEditor)
                                   .command(kSearchInFileCommand, &CShowText::OnSearchInFile)
                                   .commandRange(kSearchRememberedFirst, kSearchRememberedLast,
                                                 &CShowText::OnSearchRemembered)
@@ -822,6 +823,21 @@ void CShowText::OnChangeColor()
     repaintAll();
 }
 
+void CShowText::OnOpenInEditor()
+{
+    if (!m_hooks.openInEditor || m_file == nullptr || !m_file->isFile())
+        return;
+    // At the caret; without a text, at the hit shown.
+    if (m_textLoaded) {
+        const int line = m_selection.caret.line;
+        const int column = std::min(visualColumn(line, m_selection.caret.column), displayLine(line).charCount());
+        m_hooks.openInEditor(line + 1, column + 1);
+        return;
+    }
+    const SearchHit* hit = m_currentHit > 0 ? m_file->hit(m_currentHit) : nullptr;
+    m_hooks.openInEditor(hit != nullptr && hit->line > 0 ? hit->line : 1, 1);
+}
+
 void CShowText::runSearch(const std::string& pattern, const std::string& path)
 {
     if (m_hooks.startSearch)
@@ -852,6 +868,7 @@ std::unique_ptr<QMenu> CShowText::createContextMenu()
     state.textLoaded = m_textLoaded;
     state.hasSelection = m_selection.committed;
     state.oneLineSelection = m_selection.oneLine();
+    state.canOpenInEditor = m_file != nullptr && m_file->isFile() && static_cast<bool>(m_hooks.openInEditor);
     if (m_textLoaded && m_selection.committed && m_selection.oneLine()) {
         state.selectedText = selectedLineText();
         if (m_hooks.patternEntries)

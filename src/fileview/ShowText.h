@@ -58,6 +58,9 @@ struct FileViewHooks {
     // and their decoded text as Unicode text. False when it refuses. Empty:
     // the system clipboard.
     std::function<bool(const std::string& bytes, const QString& text)> clipboard;
+    // Opens the shown file in the user's editor at a 1-based line and
+    // character column.
+    std::function<void(std::int64_t line, std::int64_t column)> openInEditor;
 };
 
 class CShowText final : public CommandWidget<QAbstractScrollArea> {
@@ -110,6 +113,8 @@ public:
     void OnChangeColor();
     void OnSearchInFile();
     void OnSearchRemembered(int command);
+    // At the caret's line and column.
+    void OnOpenInEditor();
 
     // The context menu as it would open now; the commands reach the view
     // through `executeCommand`.

@@ -87,6 +87,14 @@ const LanguageTable kMainLanguageTable[] = {
     {1136, 1255, "Suche nach ' ",                                              "Search for ' "},
     {1136, 1281, " ' in ...",                                                  " ' in ..."},
     {1136, 1278, "aktueller Datei",                                            "actual File"},
+    // opening a file in the editor, a folder in the file manager
+    {1136, 1320, "Der Editor konnte nicht gestartet werden: ",                 "The editor could not be started: "},
+    {1136, 1321, "Die Editor-Einstellung ist so nicht verwendbar: ",            "The editor setting cannot be used: "},
+    {1136, 1322, "sie nennt kein Programm.",                                   "it names no program."},
+    {1136, 1323, "ein Anführungszeichen wird nicht geschlossen.",              "a quote is not closed."},
+    {1136, 1324, "{file}, {line} und {column} gehören nicht in den Programmnamen.", "{file}, {line} and {column} cannot be part of the program name."},
+    {1136, 1325, "{file} darf nicht im Skript einer Shell stehen; geben Sie die Datei als Argument dahinter (\"$1\" im Skript).", "{file} cannot stand in a shell's script; give the file as an argument after it (\"$1\" in the script)."},
+    {1136, 1326, "Der Ordner konnte nicht geöffnet werden: ",                  "The folder could not be opened: "},
     // options sheet button
     {1136, 9,    "Hilfe",                                                      "Help"},
     {1136, 1256, "Übernehmen",                                                 "Apply"},

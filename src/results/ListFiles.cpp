@@ -41,7 +41,8 @@ const DispatchTable* CListFiles::dispatchTable() const
     static const auto table = CommandMap<CListFiles>()
                                   .command(kFileListFontCommand, &CListFiles::OnChangeFont)
                                   .command(kFileListColorCommand, &CListFiles::OnChangeColor)
-                                  .commandRange(kSortNone, kSortByCreation, &CListFiles::OnSort);
+                                  .commandRange(kSortNone, kSortByCreation, &CListFiles::OnSort)
+                                  .commandRange(kOpenInEditorCommand, kOpenFolderCommand, &CListFiles::OnOpen);
     return &table;
 }
 
@@ -129,8 +130,10 @@ std::unique_ptr<QMenu> CListFiles::makeContextMenu()
 {
     registerResultMenus();
     std::unique_ptr<QMenu> menu = loadPopupMenu(menuResourceFor(kFileListMenuGerman, kFileListMenuEnglish), 0, this);
-    if (menu)
-        checkMenuCommand(submenuAt(menu.get(), kSortSubmenuPosition), m_sortOrder, true);
+    if (!menu)
+        return menu;
+    checkMenuCommand(submenuAt(menu.get(), kSortSubmenuPosition), m_sortOrder, true);
+    enableOpenCommands(menu.get());
     return menu;
 }
 

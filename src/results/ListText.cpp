@@ -40,7 +40,8 @@ const DispatchTable* CListText::dispatchTable() const
 {
     static const auto table = CommandMap<CListText>()
                                   .command(kHitListFontCommand, &CListText::OnChangeFont)
-                                  .command(kHitListColorCommand, &CListText::OnChangeColor);
+                                  .command(kHitListColorCommand, &CListText::OnChangeColor)
+                                  .commandRange(kOpenInEditorCommand, kOpenFolderCommand, &CListText::OnOpen);
     return &table;
 }
 
@@ -125,7 +126,10 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
 std::unique_ptr<QMenu> CListText::makeContextMenu()
 {
     registerResultMenus();
-    return loadPopupMenu(menuResourceFor(kHitListMenuGerman, kHitListMenuEnglish), 0, this);
+    std::unique_ptr<QMenu> menu = loadPopupMenu(menuResourceFor(kHitListMenuGerman, kHitListMenuEnglish), 0, this);
+    if (menu)
+        enableOpenCommands(menu.get());
+    return menu;
 }
 
 void CListText::OnChangeFont()

@@ -4,6 +4,7 @@
 #include "framework/Fonts.h"
 #include "framework/Menus.h"
 #include "framework/SystemColors.h"
+#include "results/ResultIds.h"
 #include "results/RowPainting.h"
 
 #include <QContextMenuEvent>
@@ -90,6 +91,20 @@ QRect CReportList::rowRect(const QStyleOptionViewItem& option) const
 bool CReportList::isFocusedRow(const QModelIndex& index) const
 {
     return hasFocus() && currentIndex().row() == index.row();
+}
+
+void CReportList::enableOpenCommands(const QMenu* menu) const
+{
+    const int row = selectedRow();
+    for (const int command : {kOpenInEditorCommand, kOpenFolderCommand})
+        enableMenuCommand(menu, command, row >= 0 && m_opening.available && m_opening.available(command, row));
+}
+
+void CReportList::OnOpen(int command)
+{
+    const int row = selectedRow();
+    if (row >= 0 && m_opening.available && m_opening.open && m_opening.available(command, row))
+        m_opening.open(command, row);
 }
 
 QPoint CReportList::contextMenuPoint(const QPoint& globalMouse, bool fromKeyboard) const

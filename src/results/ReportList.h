@@ -9,6 +9,7 @@
 
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -39,6 +40,15 @@ public:
     // The column widths into the configuration's column settings.
     void saveColumnWidths() const;
 
+    // Open in Editor and Open Containing Folder (the command) for the
+    // selected row: whether the row allows it, and doing it. The window
+    // supplies both; without them the items are grayed.
+    struct RowOpening {
+        std::function<bool(int command, int row)> available;
+        std::function<void(int command, int row)> open;
+    };
+    void setRowOpening(RowOpening opening) { m_opening = std::move(opening); }
+
 protected:
     // `backgroundRole` fills the list where no row is; `firstColumnSetting`
     // is the column settings entry of column 0.
@@ -51,6 +61,9 @@ protected:
     // to the right end of the visible area.
     QRect rowRect(const QStyleOptionViewItem& option) const;
     bool isFocusedRow(const QModelIndex& index) const;
+    // Grays the open items of a menu the selected row does not allow.
+    void enableOpenCommands(const QMenu* menu) const;
+    void OnOpen(int command);
 
     CQvConfig& config() const { return m_config; }
 
@@ -65,6 +78,7 @@ private:
     int m_backgroundRole;
     int m_firstColumnSetting;
     QPoint m_menuOffset;
+    RowOpening m_opening;
 };
 
 } // namespace quorliner

@@ -10,6 +10,7 @@
 #include "results/DragBars.h"
 #include "results/ListFiles.h"
 #include "results/ListText.h"
+#include "results/OpenInEditor.h"
 #include "results/ResultHost.h"
 #include "results/ResultIds.h"
 #include "results/ResultRegistry.h"
@@ -255,6 +256,46 @@ void CResultDialog::createPanes()
                 if (!selected.isEmpty() && m_hitList->rowCount() > 0)
                     onHitSelected(selected.indexes().first().row());
             });
+    // Double-click and Enter open the file in the editor.
+    connect(m_fileList, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { openRow(kFileListId, kOpenInEditorCommand, index.row()); });
+    connect(m_hitList, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { openRow(kHitListId, kOpenInEditorCommand, index.row()); });
+    m_fileList->setRowOpening({[this](int command, int row) { return canOpenRow(kFileListId, command, row); },
+                               [this](int command, int row) { openRow(kFileListId, command, row); }});
+    m_hitList->setRowOpening({[this](int command, int row) { return canOpenRow(kHitListId, command, row); },
+                              [this](int command, int row) { openRow(kHitListId, command, row); }});
+}
+
+const FoundFile* CResultDialog::rowFile(int list, int row) const
+{
+    if (list == kFileListId) {
+        const FoundFile* record = m_fileList->recordAt(row);
+        // The placeholder names no directory.
+        return record != nullptr && record != m_placeholder.get() ? record : nullptr;
+    }
+    const FoundFile* file = m_hitList->currentFile();
+    return file != nullptr && file->hit(row + 1) != nullptr ? file : nullptr;
+}
+
+bool CResultDialog::canOpenRow(int list, int command, int row) const
+{
+    const FoundFile* record = rowFile(list, row);
+    return record != nullptr && (command == kOpenFolderCommand || record->isFile());
+}
+
+void CResultDialog::openRow(int list, int command, int row)
+{
+    if (!canOpenRow(list, command, row))
+        return;
+    const FoundFile& record = *rowFile(list, row);
+    if (command == kOpenFolderCommand) {
+        openFolder(this, record.isFile() ? record.directory() : record.fullPath());
+        return;
+    }
+    const bool dosText = m_request->oemText();
+    openInEditor(this, m_host.config(),
+                 list == kFileListId ? fileTarget(record, dosText) : hitTarget(record, *record.hit(row + 1), dosText));
 }
 
 void CResultDialog::setFileViewHooks()
@@ -273,6 +314,10 @@ void CResultDialog::setFileViewHooks()
         m_host.startPathSearch(pattern, text, path);
     };
     hooks.changeColor = [this](int role) { openColorOptions(role); };
+    hooks.openInEditor = [this](std::int64_t line, std::int64_t column) {
+        if (const FoundFile* file = m_fileView->file(); file != nullptr && file->isFile())
+            openInEditor(this, m_host.config(), {file->fullPath(), line, column});
+    };
     m_fileView->setHooks(std::move(hooks));
 }
 

@@ -128,6 +128,11 @@ private:
     void setFileViewHooks();
     void showLoadStatus(const std::string& pane1, const std::string& pane2);
     void openColorOptions(int role);
+    // The record a row of the file list or the hit list (by control number)
+    // opens; null for the placeholder and outside the rows.
+    const FoundFile* rowFile(int list, int row) const;
+    bool canOpenRow(int list, int command, int row) const;
+    void openRow(int list, int command, int row);
     void enableButton(int id, bool enable);
     void bringToFront(QWidget* window);
     void teardown();

@@ -50,6 +50,11 @@ inline constexpr int kSortByCreation = 1157;
 inline constexpr int kHitListFontCommand = 1158;
 inline constexpr int kHitListColorCommand = 1159;
 
+// Both lists' context menus: the selected row's file in the editor, its
+// folder in the file manager.
+inline constexpr int kOpenInEditorCommand = 1300;
+inline constexpr int kOpenFolderCommand = 1301;
+
 // Menu resources, German and English.
 inline constexpr int kFileListMenuGerman = 1160;
 inline constexpr int kFileListMenuEnglish = 1253;
@@ -67,6 +72,13 @@ inline constexpr int kColumnText = 1227;
 inline constexpr int kSearchHitsText = 1228;
 inline constexpr int kFirstToolTipText = 1235;
 inline constexpr int kPlaceholderText = 1241;
+inline constexpr int kEditorNotStartedText = 1320;
+inline constexpr int kEditorSettingUnusableText = 1321;
+inline constexpr int kEditorNoProgramText = 1322;
+inline constexpr int kEditorUnclosedQuoteText = 1323;
+inline constexpr int kEditorPlaceholderInProgramText = 1324;
+inline constexpr int kEditorFileInShellScriptText = 1325;
+inline constexpr int kFolderNotOpenedText = 1326;
 
 // The options sheet's Colors page, for Change Color.
 inline constexpr int kColorsPage = 1;

@@ -20,7 +20,9 @@ void registerFileListMenus()
                                           M::item(kSortByHitCount, "Anzahl der Fundstellen"),
                                           M::item(kSortBySize, "Dateigröße"),
                                           M::item(kSortByLastWrite, "Datum der letzten Änderung"),
-                                          M::item(kSortByCreation, "Erstellungsdatum")})})});
+                                          M::item(kSortByCreation, "Erstellungsdatum")}),
+                                M::separator(), M::item(kOpenInEditorCommand, "Im Editor öffnen"),
+                                M::item(kOpenFolderCommand, "Ordner öffnen")})});
     registerMenu(kFileListMenuEnglish,
                  {M::popup("", {M::item(kFileListFontCommand, "Change Font"),
                                 M::item(kFileListColorCommand, "Change Color "),
@@ -29,15 +31,21 @@ void registerFileListMenus()
                                                      M::item(kSortByHitCount, "Search Hit Count"),
                                                      M::item(kSortBySize, "Filesize"),
                                                      M::item(kSortByLastWrite, "Last Write Date"),
-                                                     M::item(kSortByCreation, "Creation Date")})})});
+                                                     M::item(kSortByCreation, "Creation Date")}),
+                                M::separator(), M::item(kOpenInEditorCommand, "Open in Editor"),
+                                M::item(kOpenFolderCommand, "Open Containing Folder")})});
 }
 
 void registerHitListMenus()
 {
-    registerMenu(kHitListMenuGerman, {M::popup("", {M::item(kHitListColorCommand, "Farbe ändern"),
-                                                    M::item(kHitListFontCommand, "Font ändern")})});
-    registerMenu(kHitListMenuEnglish, {M::popup("", {M::item(kHitListColorCommand, "Change Color"),
-                                                     M::item(kHitListFontCommand, "Change Font")})});
+    registerMenu(kHitListMenuGerman,
+                 {M::popup("", {M::item(kHitListColorCommand, "Farbe ändern"), M::item(kHitListFontCommand, "Font ändern"),
+                                M::separator(), M::item(kOpenInEditorCommand, "Im Editor öffnen"),
+                                M::item(kOpenFolderCommand, "Ordner öffnen")})});
+    registerMenu(kHitListMenuEnglish,
+                 {M::popup("", {M::item(kHitListColorCommand, "Change Color"), M::item(kHitListFontCommand, "Change Font"),
+                                M::separator(), M::item(kOpenInEditorCommand, "Open in Editor"),
+                                M::item(kOpenFolderCommand, "Open Containing Folder")})});
 }
 
 } // namespace

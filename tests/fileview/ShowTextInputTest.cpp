@@ -350,6 +350,31 @@ TEST_F(ContextMenuTest, GermanMenu)
     EXPECT_EQ(findMenuCommand(searchIn, kSearchInFileCommand)->text(), "aktueller Datei");
 }
 
+TEST_F(ContextMenuTest, OpenInEditorGoesToTheCaretCountedInCharacters)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> opened;
+    FileViewHooks hooks = currentHooks();
+    const std::unique_ptr<QMenu> withoutHook = m_view->createContextMenu();
+    EXPECT_FALSE(findMenuCommand(withoutHook.get(), kViewOpenInEditorCommand)->isEnabled());
+    hooks.openInEditor = [&](std::int64_t line, std::int64_t column) { opened.emplace_back(line, column); };
+    m_view->setHooks(std::move(hooks));
+    // No file shown: nothing to open.
+    EXPECT_FALSE(findMenuCommand(m_view->createContextMenu().get(), kViewOpenInEditorCommand)->isEnabled());
+
+    FoundFile& file = addFile("umlaut.txt", "zwei\ngr\xc3\xb6\xc3\x9f\x65 = 1;\n", {{2, 0, 2}});
+    load(file);
+    m_view->setFocus();
+    EXPECT_TRUE(findMenuCommand(m_view->createContextMenu().get(), kViewOpenInEditorCommand)->isEnabled());
+    // After "grö": four bytes, three characters.
+    key(Qt::Key_Right, Qt::NoModifier, 3);
+    m_view->executeCommand(kViewOpenInEditorCommand);
+    // Beyond the line's end the editor gets its end.
+    key(Qt::Key_End);
+    key(Qt::Key_Right, Qt::NoModifier, 4);
+    m_view->executeCommand(kViewOpenInEditorCommand);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 4}, {2, 11}}));
+}
+
 TEST_F(ContextMenuTest, ChangeColorAndFont)
 {
     ScriptedDialogs answers;

@@ -6,6 +6,7 @@
 #include "results/HitListModel.h"
 #include "results/ListText.h"
 #include "results/RowPainting.h"
+#include "framework/Menus.h"
 #include "search/FoundFile.h"
 
 #include <QHeaderView>
@@ -149,9 +150,13 @@ TEST_F(HitListTest, ContextMenuAndChangeFont)
     auto list = makeList();
     std::unique_ptr<QMenu> menu = list->makeContextMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 5);
     EXPECT_EQ(menu->actions()[0]->text(), "Change Color");
     EXPECT_EQ(menu->actions()[1]->text(), "Change Font");
+    EXPECT_EQ(menu->actions()[3]->text(), "Open in Editor");
+    EXPECT_EQ(menu->actions()[4]->text(), "Open Containing Folder");
+    // Without a window that opens rows, nothing can be opened.
+    EXPECT_FALSE(findMenuCommand(menu.get(), kOpenInEditorCommand)->isEnabled());
     const QPoint corner = list->mapToGlobal(list->contentsRect().topLeft());
     EXPECT_EQ(list->contextMenuPoint(QPoint(), true), corner + QPoint(2, 2));
 
