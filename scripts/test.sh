@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal
 # build with warnings as errors, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. In between it checks that the core still
+# stands without Qt.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -13,6 +14,12 @@ jobs=$(nproc)
 
 "$top/scripts/build.sh" "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLINER_WERROR=ON
 ctest --test-dir "$top/build/test" --output-on-failure --parallel "$jobs"
+
+# Configuring with Qt out of reach shows that no core library or test asks
+# for it; building quorlin-search, that no core library needs a window one.
+cmake -S "$top" -B "$top/build/core" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORLINER_WERROR=ON -DQUORLINER_GUI=OFF -DQUORLINER_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+cmake --build "$top/build/core" --parallel "$jobs" --target quorlin-search
 
 "$top/scripts/build.sh" "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUORLINER_WERROR=ON \
   -DQUORLINER_SANITIZE=ON -DQUORLINER_BENCH=OFF
