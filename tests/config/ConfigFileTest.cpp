@@ -2,6 +2,7 @@
 
 #include "ConfigTestSupport.h"
 #include "config/QvConfig.h"
+#include "support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using testing::ConfigFixture;
 using testing::CurrentDirectoryGuard;
 using testing::kDesktop;
 using testing::readFile;
+using testing::runAsOrdinaryUser;
 using testing::TempDir;
 using testing::writeFile;
 
@@ -421,13 +423,13 @@ TEST_F(ConfigFileLocations, NetworkLanguageOnlyForAClientWithoutItsOwnFile)
 
 TEST_F(ConfigFileLocations, UnreadableFileIsReported)
 {
-    if (testing::runningAsRoot())
-        GTEST_SKIP() << "file permissions do not stop root";
-    writeFile(workFile(), crlf({"QVCONFIG", "Priority=3"}));
-    ::chmod(workFile().c_str(), 0);
-    const auto config = readIn(workDir);
-    EXPECT_EQ(fixture.reporter.messages, std::vector<std::string>{"Couldn't open Quorlin.cfg!"});
-    EXPECT_EQ(config->priority(), 2);
+    runAsOrdinaryUser({workDir.path(), fixture.programDir.path()}, [&] {
+        writeFile(workFile(), crlf({"QVCONFIG", "Priority=3"}));
+        ::chmod(workFile().c_str(), 0);
+        const auto config = readIn(workDir);
+        EXPECT_EQ(fixture.reporter.messages, std::vector<std::string>{"Couldn't open Quorlin.cfg!"});
+        EXPECT_EQ(config->priority(), 2);
+    });
 }
 
 // A failed write reports one message of its kind and leaves the settings
@@ -455,13 +457,13 @@ protected:
 
 TEST_F(ConfigFileWriteFailure, ReadOnlyProgramDirectoryIsAccessDenied)
 {
-    if (testing::runningAsRoot())
-        GTEST_SKIP() << "a read-only directory does not stop root";
-    ::chmod(fixture.programDir.path().c_str(), 0555);
-    fixture.config->writeConfiguration();
-    ::chmod(fixture.programDir.path().c_str(), 0755);
-    EXPECT_EQ(fixture.reporter.messages, std::vector<std::string>{kAccessDenied});
-    expectOldFileAlone();
+    runAsOrdinaryUser({fixture.programDir.path()}, [&] {
+        ::chmod(fixture.programDir.path().c_str(), 0555);
+        fixture.config->writeConfiguration();
+        ::chmod(fixture.programDir.path().c_str(), 0755);
+        EXPECT_EQ(fixture.reporter.messages, std::vector<std::string>{kAccessDenied});
+        expectOldFileAlone();
+    });
 }
 
 TEST_F(ConfigFileWriteFailure, DiskFullHalfWayKeepsTheOldFile)

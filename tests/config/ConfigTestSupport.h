@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace quorliner::testing {
 
 class RecordingReporter : public ConfigReporter {
@@ -52,8 +50,6 @@ public:
 private:
     std::filesystem::path m_previous;
 };
-
-inline bool runningAsRoot() { return ::geteuid() == 0; }
 
 // A configuration whose program directory is a fresh directory with an
 // empty "hilight.txt", so that creating it reports nothing.

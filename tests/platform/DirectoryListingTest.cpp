@@ -8,11 +8,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 namespace quorliner::platform {
 namespace {
 
+using quorliner::testing::runAsOrdinaryUser;
 using quorliner::testing::TempDir;
 
 std::vector<std::string> namesOf(const std::vector<DirEntry>& entries)
@@ -195,12 +197,12 @@ TEST(DirectoryListing, SparseFilesAreToldApart)
 
 TEST_F(ListingFixture, UnreadableDirectoryIsListedButCannotBeOpened)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
-    std::vector<DirEntry> entries{DirEntry{}};
-    EXPECT_FALSE(listDirectory(m_dir / "locked", entries));
-    EXPECT_TRUE(entries.empty());
-    EXPECT_FALSE(canListDirectory(m_dir / "locked"));
+    runAsOrdinaryUser({m_dir.path()}, [&] {
+        std::vector<DirEntry> entries{DirEntry{}};
+        EXPECT_FALSE(listDirectory(m_dir / "locked", entries));
+        EXPECT_TRUE(entries.empty());
+        EXPECT_FALSE(canListDirectory(m_dir / "locked"));
+    });
 }
 
 TEST(DirectoryListing, FailsOnWhatIsNoDirectory)

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 namespace quorliner::platform {
 namespace {
 
 using quorliner::testing::readFile;
+using quorliner::testing::runAsOrdinaryUser;
 using quorliner::testing::TempDir;
 
 mode_t permissionsOf(const std::string& path)
@@ -68,15 +70,15 @@ TEST(FileErrors, RealFailuresAreToldByTheirKind)
 
 TEST(FileErrors, ReadOnlyDirectoryDeniesAccess)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
     TempDir dir;
-    const std::string source = dir.write("source", "x");
-    const std::string readOnly = dir / "ro";
-    ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
-    EXPECT_EQ(createDirectory(readOnly + "/sub"), FileError::AccessDenied);
-    EXPECT_EQ(copyFile(source, readOnly + "/t", false), FileError::AccessDenied);
-    EXPECT_EQ(copyFile(source, readOnly + "/t", true), FileError::AccessDenied);
+    runAsOrdinaryUser({dir.path()}, [&] {
+        const std::string source = dir.write("source", "x");
+        const std::string readOnly = dir / "ro";
+        ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+        EXPECT_EQ(createDirectory(readOnly + "/sub"), FileError::AccessDenied);
+        EXPECT_EQ(copyFile(source, readOnly + "/t", false), FileError::AccessDenied);
+        EXPECT_EQ(copyFile(source, readOnly + "/t", true), FileError::AccessDenied);
+    });
 }
 
 TEST(CopyFile, CopiesContentsAndPermissionBits)
@@ -113,14 +115,14 @@ TEST(CopyFile, FailIfExistsLeavesTheTargetAlone)
 
 TEST(CopyFile, ReadOnlyTargetIsRefused)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
     TempDir dir;
-    const std::string source = dir.write("source", "new");
-    const std::string target = dir.write("target", "old");
-    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-    EXPECT_EQ(copyFile(source, target, false), FileError::AccessDenied);
-    EXPECT_EQ(readFile(target), "old");
+    runAsOrdinaryUser({dir.path()}, [&] {
+        const std::string source = dir.write("source", "new");
+        const std::string target = dir.write("target", "old");
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+        EXPECT_EQ(copyFile(source, target, false), FileError::AccessDenied);
+        EXPECT_EQ(readFile(target), "old");
+    });
 }
 
 TEST(CopyFile, FifoSourceIsRefusedWithoutWaiting)

@@ -1,17 +1,18 @@
 #include "platform/ThreadPriority.h"
 
 #include <chrono>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/Clock.h"
+#include "support/OrdinaryUser.h"
 
 namespace quorliner::platform {
 namespace {
+
+using quorliner::testing::runAsOrdinaryUser;
 
 // May the calling process raise a thread to nice value `nice`?
 bool mayRaiseTo(int nice)
@@ -52,26 +53,13 @@ TEST(ThreadPriority, EachThreadHasItsOwn)
 
 TEST(ThreadPriority, RefusedRiseKeepsThePriority)
 {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // As root, become an ordinary user without the right to raise priorities.
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
+    runAsOrdinaryUser({}, [] {
         if (mayRaiseTo(0))
-            _exit(3);
-        if (!setCurrentThreadPriority(-2))
-            _exit(4);
-        if (setCurrentThreadPriority(1))
-            _exit(5);
-        _exit(currentThreadPriority() == -2 ? 0 : 6);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3)
-        GTEST_SKIP() << "this user may raise priorities";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+            GTEST_SKIP() << "this user may raise priorities";
+        EXPECT_TRUE(setCurrentThreadPriority(-2));
+        EXPECT_FALSE(setCurrentThreadPriority(1));
+        EXPECT_EQ(currentThreadPriority(), -2);
+    });
 }
 
 TEST(Clock, CountsMilliseconds)

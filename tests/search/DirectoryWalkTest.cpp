@@ -13,11 +13,13 @@
 #include "search/DirectoryWalk.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
+#include "support/OrdinaryUser.h"
 
 namespace quorliner {
 namespace {
 
 using testing::RecordingSink;
+using testing::runAsOrdinaryUser;
 using testing::SinkEvent;
 using testing::TempDir;
 
@@ -261,14 +263,14 @@ TEST(DirectoryWalkMounts, WholeComputerStaysOnItsFileSystem)
 
 TEST_F(DirectoryWalk, UnlistableDirectoryIsPassedOver)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
-    m_dir.makeDirectory("closed");
-    m_dir.write("closed/a.txt", "x");
-    ::chmod(m_dir.file("closed").c_str(), 0);
-    const std::vector<std::string> expected = {"S " + root(), "S " + root() + "closed"};
-    EXPECT_EQ(walk("*", "x"), expected);
-    ::chmod(m_dir.file("closed").c_str(), 0755);
+    runAsOrdinaryUser({m_dir.path()}, [&] {
+        m_dir.makeDirectory("closed");
+        m_dir.write("closed/a.txt", "x");
+        ::chmod(m_dir.file("closed").c_str(), 0);
+        const std::vector<std::string> expected = {"S " + root(), "S " + root() + "closed"};
+        EXPECT_EQ(walk("*", "x"), expected);
+        ::chmod(m_dir.file("closed").c_str(), 0755);
+    });
 }
 
 } // namespace

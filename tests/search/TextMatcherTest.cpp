@@ -12,10 +12,12 @@
 #include "language/LanguageTable.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
+#include "support/OrdinaryUser.h"
 
 namespace quorliner {
 namespace {
 
+using testing::runAsOrdinaryUser;
 using testing::TempDir;
 
 constexpr std::size_t kChunk = 32768;
@@ -208,14 +210,14 @@ TEST(TextMatcher, UnreadableFilesGetTheReadErrorMarker)
 
 TEST(TextMatcher, UnreadableByPermission)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
     TempDir dir;
-    const std::string path = dir.write("secret", "needle");
-    ::chmod(path.c_str(), 0);
-    const Found found = searchIn(path, "needle");
-    ASSERT_EQ(found.file->hitCount(), 1);
-    EXPECT_TRUE(found.file->hit(1)->isReadError());
+    runAsOrdinaryUser({dir.path()}, [&] {
+        const std::string path = dir.write("secret", "needle");
+        ::chmod(path.c_str(), 0);
+        const Found found = searchIn(path, "needle");
+        ASSERT_EQ(found.file->hitCount(), 1);
+        EXPECT_TRUE(found.file->hit(1)->isReadError());
+    });
 }
 
 TEST(TextMatcher, AbortBeforeTheFirstChunkReadsNothing)
