@@ -30,7 +30,7 @@ public:
     SearchRequest(std::string_view patternText, std::string_view searchText, std::string_view pathText,
                   bool includeSubdirectories, bool caseSensitive, bool oemText, bool wholeComputer = false);
 
-    ~SearchRequest();
+    virtual ~SearchRequest();
     SearchRequest(const SearchRequest&) = delete;
     SearchRequest& operator=(const SearchRequest&) = delete;
 
@@ -56,9 +56,10 @@ public:
     // The same for a regular file that the caller has opened for reading
     // (-1 when it could not be opened or is no regular file) and closes
     // afterwards, with its size and whether it has holes as the caller found
-    // them before reading; an empty search text never reads it.
-    int searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
-                         const std::atomic<int>* abortFlag) const;
+    // them before reading; an empty search text never reads it. Virtual, so
+    // that a window's search can be held before a file until it is stopped.
+    virtual int searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
+                                 const std::atomic<int>* abortFlag) const;
 
     const std::string& patternText() const { return m_patternText; }
     // The search text as the matcher sees it: with "*" appended when it holds

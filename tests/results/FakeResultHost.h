@@ -83,7 +83,13 @@ public:
     // windows are open.
     CResultDialog* openSearch(const std::string& pattern, const std::string& text, const std::string& path)
     {
-        auto request = std::make_unique<SearchRequest>(pattern, text, path, true, false, m_config.searchASCII() != 0);
+        return openRequest(
+            std::make_unique<SearchRequest>(pattern, text, path, true, false, m_config.searchASCII() != 0));
+    }
+
+    // The same for a request made by the caller.
+    CResultDialog* openRequest(std::unique_ptr<SearchRequest> request)
+    {
         if (m_registry.isFull() || request->prepare() == 0)
             return nullptr;
         auto* window = new CResultDialog(*this, std::move(request));

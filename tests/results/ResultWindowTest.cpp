@@ -16,6 +16,10 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace quorliner::testing {
 namespace {
 
@@ -91,33 +95,37 @@ TEST_F(ResultWindowTest, TheFirstFileIsSelectedBelowItsDirectoryRowWithItsHits)
     EXPECT_EQ(window->fileView().shownHit(), -1);
 }
 
-// A tree large enough that its walk outlasts the few steps from the start
-// of the search to the key press.
+// A search held before its first file until it is stopped, so it is still
+// running whatever the test does meanwhile.
+class HeldRequest final : public SearchRequest {
+public:
+    explicit HeldRequest(const std::string& path) : SearchRequest("*.txt", "needle", path, true, false, false) {}
+
+    int searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
+                         const std::atomic<int>* abortFlag) const override
+    {
+        while (abortFlag->load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return SearchRequest::searchOpenedFile(file, fd, size, sparse, abortFlag);
+    }
+};
+
 class RunningSearchTest : public ResultWindowFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_tree = std::make_unique<TempDir>();
-        for (int d = 0; d < 200; ++d)
-            for (int f = 0; f < 100; ++f)
-                s_tree->write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "a needle here\n");
-    }
-    static void TearDownTestSuite() { s_tree.reset(); }
-
     void SetUp() override
     {
         ResultWindowFixture::SetUp();
-        config().setPriority(0);
+        m_tree.write("a.txt", "a needle here\n");
     }
 
-    static std::unique_ptr<TempDir> s_tree;
-};
+    CResultDialog* startHeldSearch() { return host().openRequest(std::make_unique<HeldRequest>(m_tree.path())); }
 
-std::unique_ptr<TempDir> RunningSearchTest::s_tree;
+    TempDir m_tree;
+};
 
 TEST_F(RunningSearchTest, EscapeFirstStopsTheSearchThenClosesTheWindow)
 {
-    CResultDialog* window = startSearch("*.txt", "needle", s_tree->path());
+    CResultDialog* window = startHeldSearch();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->searchRunning());
 
@@ -137,12 +145,12 @@ TEST_F(RunningSearchTest, EscapeFirstStopsTheSearchThenClosesTheWindow)
 
 TEST_F(RunningSearchTest, AMinimizedWindowShowsTheSearchedPathsInItsCaption)
 {
-    CResultDialog* window = startSearch("*.txt", "needle", s_tree->path());
+    CResultDialog* window = startHeldSearch();
     ASSERT_NE(window, nullptr);
     const QString summary = window->windowTitle();
     window->showMinimized();
     ASSERT_TRUE(window->isMinimized());
-    EXPECT_TRUE(waitUntil([&] { return window->windowTitle().startsWith(QString::fromStdString(s_tree->path())); }));
+    EXPECT_TRUE(waitUntil([&] { return window->windowTitle().startsWith(QString::fromStdString(m_tree.path())); }));
     // A size change while minimized keeps the summary to come back to.
     window->resize(window->width() + 10, window->height());
     QCoreApplication::processEvents();
@@ -170,7 +178,7 @@ TEST_F(ResultWindowTest, WhileTheHostIsMinimizedTheStatusGoesToTheHostsCaption)
 
 TEST_F(RunningSearchTest, TheCloseBoxOfARunningSearchOnlyStopsIt)
 {
-    CResultDialog* window = startSearch("*.txt", "needle", s_tree->path());
+    CResultDialog* window = startHeldSearch();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->searchRunning());
 
