@@ -110,12 +110,14 @@ TEST_F(InstallerTest, ReadOnlyDestinationFailsWithoutAMessageOfItsOwn)
     root.write("target/hilight.21", "the user's");
     ::chmod((target + "/hilight.21").c_str(), 0444);
     root.write("target/hilight.txt", "the user's own");
-    const int status = runAsOrdinaryUser(root.path(), [this] {
+    runAsOrdinaryUser({root.path()}, [this] {
         install(InstallMode::SingleUser);
-        return request.failed && reporter.messages.empty() && readFile(target + "/hilight.21") == "the user's"
-               && exists(target + "/quorlin") && !exists(target + "/Quorlin.desktop");
+        EXPECT_TRUE(request.failed);
+        EXPECT_TRUE(reporter.messages.empty());
+        EXPECT_EQ(readFile(target + "/hilight.21"), "the user's");
+        EXPECT_TRUE(exists(target + "/quorlin"));
+        EXPECT_FALSE(exists(target + "/Quorlin.desktop"));
     });
-    EXPECT_EQ(status, 0);
 }
 
 TEST_F(InstallerTest, CancelStopsBeforeTheNextFile)

@@ -8,6 +8,7 @@
 #include "language/LanguageTable.h"
 #include "setup/Installer.h"
 #include "setup/SetupPrompter.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,33 +242,6 @@ inline int runProgram(const std::string& program, const std::vector<std::string>
         }
         ::execvp(program.c_str(), argv.data());
         ::_exit(127);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Runs `body` in a child process as an ordinary user, where permissions
-// hold even when the tests run as root; `owned` is handed to that user
-// first. The child's exit status: 0 when every check in it held.
-inline int runAsOrdinaryUser(const std::string& owned, const std::function<bool()>& body)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (::geteuid() == 0) {
-            constexpr uid_t kNobody = 65534;
-            bool handedOver = ::lchown(owned.c_str(), kNobody, kNobody) == 0;
-            std::error_code error;
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(owned, error))
-                handedOver = handedOver && ::lchown(entry.path().c_str(), kNobody, kNobody) == 0;
-            if (!handedOver || error || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0
-                || ::setuid(kNobody) != 0)
-                ::_exit(2);
-        }
-        ::_exit(body() ? 0 : 1);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
