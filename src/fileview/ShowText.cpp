@@ -465,6 +465,22 @@ int CShowText::visualColumn(int line, int column) const
     return shown.charCount() + column - shown.length();
 }
 
+void CShowText::moveCaretToLine(int line)
+{
+    // The caret keeps its character column, not its byte column: in a
+    // UTF-8 line the same byte may lie inside a character.
+    const int character = visualColumn(m_selection.caret.line, m_selection.caret.column);
+    const DisplayLine shown = displayLine(line);
+    m_selection.caret.line = line;
+    if (character > shown.charCount()) {
+        m_selection.caret.column = shown.length() + character - shown.charCount();
+        return;
+    }
+    const std::vector<int>& charOfByte = shown.charOfByte();
+    m_selection.caret.column =
+        static_cast<int>(std::lower_bound(charOfByte.begin(), charOfByte.end(), character) - charOfByte.begin());
+}
+
 int CShowText::firstVisibleColumn() const
 {
     return m_scroll.horizontalOffset() / m_averageCharWidth;
@@ -556,11 +572,15 @@ void CShowText::mousePressEvent(QMouseEvent* event)
     placeCaret();
     setFocus(Qt::MouseFocusReason);
     m_selection.selecting = true;
+    m_mouseSelecting = true;
 }
 
 void CShowText::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_selection.selecting || !(event->buttons() & Qt::LeftButton))
+    // Only a drag begun by a single press extends the selection: a
+    // double-click's word must survive the hand's jitter before the
+    // button comes up.
+    if (!m_mouseSelecting || !m_selection.selecting || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint point = event->position().toPoint();
     const TextPosition position = pointToPosition(point);
@@ -578,6 +598,7 @@ void CShowText::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_mouseSelecting = false;
     if (m_selection.selecting)
         m_selection.commit();
 }
@@ -586,6 +607,9 @@ void CShowText::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_textLoaded)
         return;
+    // The platform delivers the second press before the double-click; the
+    // drag that press began is over.
+    m_mouseSelecting = false;
     const TextPosition position = pointToPosition(event->position().toPoint());
     m_selection.caret = position;
     placeCaret();
@@ -669,7 +693,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             vScroll(LineUp);
         } else if (m_selection.caret.line > 0) {
-            --m_selection.caret.line;
+            moveCaretToLine(m_selection.caret.line - 1);
             if (m_selection.caret.line <= m_scroll.topLine())
                 vScroll(LineUp);
         }
@@ -678,7 +702,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             vScroll(LineDown);
         } else if (m_selection.caret.line < lines) {
-            ++m_selection.caret.line;
+            moveCaretToLine(m_selection.caret.line + 1);
             if (m_scroll.visibleLines() != 0 && m_selection.caret.line >= m_scroll.topLine() + m_scroll.visibleLines())
                 vScroll(LineDown);
         }
@@ -687,7 +711,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             toTop();
         } else {
-            m_selection.caret.line = std::max(0, m_selection.caret.line - page);
+            moveCaretToLine(std::max(0, m_selection.caret.line - page));
             vScroll(PageUp);
             repaintedAll = true;
         }
@@ -696,7 +720,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             toBottom();
         } else {
-            m_selection.caret.line = std::min(lines, m_selection.caret.line + page);
+            moveCaretToLine(std::min(lines, m_selection.caret.line + page));
             vScroll(PageDown);
             repaintedAll = true;
         }

@@ -192,6 +192,9 @@ private:
     int firstVisibleColumn() const;
     int lastVisibleColumn() const;
     int visualColumn(int line, int column) const;
+    // Up, Down and the page keys: the caret goes to `line` at the same
+    // character column (past the end: as far past the end).
+    void moveCaretToLine(int line);
 
     // What a paint draws.
     FileViewPicture picture() const;
@@ -222,6 +225,9 @@ private:
     QPoint m_caretPixel;
     QRect m_selectionRect;
     TextSelection m_selection;
+    // A left press holds the mouse for a drag selection until the button
+    // comes up; a double-click holds none.
+    bool m_mouseSelecting = false;
     bool m_caretShown = false;
 };
 

@@ -6,6 +6,11 @@ namespace quorliner {
 
 StatusPanes::StatusPanes(QWidget* parent) : QWidget(parent)
 {
+    // The window drags its splitters on mouse messages that reach it in the
+    // gaps between its children; the bar is a child, not a gap, and shows
+    // the arrow whatever cursor the window chose last.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setCursor(Qt::ArrowCursor);
     for (QLabel*& pane : m_panes) {
         pane = new QLabel(this);
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);

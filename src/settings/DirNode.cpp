@@ -4,6 +4,9 @@
 #include "platform/Paths.h"
 #include "platform/TextCoding.h"
 
+#include <QCollator>
+#include <QString>
+
 #include <algorithm>
 #include <memory>
 
@@ -82,15 +85,30 @@ bool DirNode::openOrCutBack()
     return true;
 }
 
-bool dirRowLess(const DirNode& a, const DirNode& b)
+std::vector<DirNode*> sortedRows(std::vector<DirNode*> rows)
 {
-    if (a.level != b.level)
-        return a.level < b.level;
-    const std::string lowerA = platform::lowerNative(a.name);
-    const std::string lowerB = platform::lowerNative(b.name);
-    if (lowerA != lowerB)
-        return lowerA < lowerB;
-    return a.name < b.name;
+    // Names as people read them: the locale's collation, without regard
+    // to case; names it cannot tell apart keep their byte order.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    struct Named {
+        DirNode* node;
+        QString name;
+    };
+    std::vector<Named> named;
+    named.reserve(rows.size());
+    for (DirNode* node : rows)
+        named.push_back({node, QString::fromStdU16String(platform::decodeLine(node->name, false).text)});
+    std::stable_sort(named.begin(), named.end(), [&collator](const Named& a, const Named& b) {
+        if (a.node->level != b.node->level)
+            return a.node->level < b.node->level;
+        if (const int order = collator.compare(a.name, b.name); order != 0)
+            return order < 0;
+        return a.node->name < b.node->name;
+    });
+    for (std::size_t i = 0; i < named.size(); ++i)
+        rows[i] = named[i].node;
+    return rows;
 }
 
 DirListing listChain(DirNode& root)
@@ -109,8 +127,7 @@ DirListing listChain(DirNode& root)
         child->picture = DirPicture::Folder;
         listing.rows.push_back(child.get());
     }
-    std::stable_sort(listing.rows.begin(), listing.rows.end(),
-                     [](const DirNode* a, const DirNode* b) { return dirRowLess(*a, *b); });
+    listing.rows = sortedRows(std::move(listing.rows));
     return listing;
 }
 

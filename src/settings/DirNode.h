@@ -69,8 +69,8 @@ struct DirListing {
 };
 DirListing listChain(DirNode& root);
 
-// The list's order: smaller level first, within a level by name
-// (case-insensitively, ties by bytes).
-bool dirRowLess(const DirNode& a, const DirNode& b);
+// The list's order: smaller level first, within a level by name in the
+// locale's collation regardless of case, ties by bytes.
+std::vector<DirNode*> sortedRows(std::vector<DirNode*> rows);
 
 } // namespace quorliner

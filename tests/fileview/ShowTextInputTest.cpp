@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QWindow>
 
 namespace quorliner::testing {
 namespace {
@@ -188,6 +189,67 @@ TEST_F(ShowTextInputTest, DoubleClickSelectsAWord)
             EXPECT_EQ(m_copied[0], c.word);
         }
     }
+}
+
+TEST_F(ShowTextInputTest, AJitteryDoubleClickStillCopiesTheWholeWord)
+{
+    // Through the window as the platform delivers a hand's double-click:
+    // press, release, press (taken as a double-click), a 1-pixel move with
+    // the button still down, release.
+    const std::string line = "int my_var2+x;";
+    FoundFile& file = addFile("jitter.c", line + "\n", {{1, 0, 3}});
+    load(file);
+    QWindow* window = m_view->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint point = m_view->viewport()->mapTo(m_view.get(), pointOf(line, 6, 0));
+    const QPoint jitter = point + QPoint(1, 0);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, point);
+    // QTest moves its clock on by a double-click time after each release;
+    // the hand's second press comes well within it.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 50;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseMove(window, jitter);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, jitter);
+    processEvents();
+    ASSERT_TRUE(m_view->hasSelection());
+    copy();
+    ASSERT_EQ(m_copied.size(), 1u);
+    EXPECT_EQ(m_copied[0], "my_var2");
+}
+
+TEST_F(ShowTextInputTest, DownOverAUtf8CharacterKeepsTheCharacterColumn)
+{
+    // Column 1 of "abc" is the second character; on "äb" that is "b", two
+    // bytes in, never the middle of "ä".
+    FoundFile& file = addFile("utf8.txt", "abc\n\xc3\xa4" "b\nxyz\n", {{1, 0, 1}});
+    load(file);
+    m_view->setFocus();
+    key(Qt::Key_Home);
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(m_view->caretLine(), 1);
+    EXPECT_EQ(m_view->caretColumn(), 2);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    copy();
+    ASSERT_EQ(m_copied.size(), 1u);
+    EXPECT_EQ(m_copied[0], "b");
+
+    // Back up from the column after "ä": the second character again.
+    key(Qt::Key_Home);
+    key(Qt::Key_Right);
+    EXPECT_EQ(m_view->caretColumn(), 2);
+    key(Qt::Key_Up);
+    EXPECT_EQ(m_view->caretColumn(), 1);
+    // Past the end the caret stays as far past it, and the page keys keep
+    // the character column too.
+    key(Qt::Key_End);
+    key(Qt::Key_Right, Qt::NoModifier, 2);
+    key(Qt::Key_Down);
+    EXPECT_EQ(m_view->caretColumn(), 6) << "five characters in: \"äb\" and three past its end";
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(m_view->caretLine(), 0);
+    EXPECT_EQ(m_view->caretColumn(), 5);
 }
 
 TEST_F(ShowTextInputTest, MouseDragSelectsAcrossLines)

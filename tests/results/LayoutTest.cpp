@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 namespace quorliner::testing {
 namespace {
@@ -149,6 +150,37 @@ TEST_F(LayoutTest, TheCursorShowsWhichSplitterLiesUnderTheMouse)
         mouse(QEvent::MouseMove, c.point, Qt::NoButton);
         EXPECT_EQ(m_window->cursor().shape(), c.shape) << c.point.x() << "," << c.point.y();
     }
+}
+
+TEST_F(LayoutTest, ADragOnTheStatusBarLeavesBothSplitters)
+{
+    // Through the platform window, so each event goes to the child under
+    // the mouse as a user's would: the status bar lies under the vertical
+    // splitter's column but is no gap between the panes.
+    QWindow* window = m_window->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QRect bar = m_window->statusBar().geometry();
+    const QPoint onBar(m_window->verticalSplitter() + 2, bar.center().y());
+    ASSERT_TRUE(bar.contains(onBar));
+    QTest::mouseMove(window, onBar);
+    QWidget* under = m_window->childAt(onBar);
+    ASSERT_NE(under, nullptr);
+    while (under != m_window && !under->testAttribute(Qt::WA_SetCursor))
+        under = under->parentWidget();
+    EXPECT_EQ(under->cursor().shape(), Qt::ArrowCursor) << "hovering the bar shows no splitter cursor";
+
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onBar);
+    EXPECT_FALSE(m_window->dragging());
+    QTest::mouseMove(window, onBar + QPoint(120, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onBar + QPoint(120, 0));
+    EXPECT_EQ(m_window->verticalSplitter(), 300);
+    EXPECT_EQ(m_window->horizontalSplitter(), 250);
+
+    // The gap beside the bar still drags.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, {300, 100});
+    QTest::mouseMove(window, {420, 100});
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, {420, 100});
+    EXPECT_EQ(m_window->verticalSplitter(), 420);
 }
 
 TEST_F(LayoutTest, MaximizedFileViewHidesBothListsAndMRestoresThem)

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -116,6 +117,25 @@ TEST_F(DirPickerTest, StartsAtTheRootOfTheDriveThatHoldsTheStartDirectory)
     // A drive mounted inside another one is the drive of what lies in it.
     open(tree.file("beta/deep/deeper"));
     EXPECT_EQ(rows(), (std::vector<Row>{{1, tree.file("beta") + "/", DirPicture::Fixed}, {2, "deep", kFolder}}));
+}
+
+TEST_F(DirPickerTest, ALevelSortsAsPeopleReadNames)
+{
+    // In a German desktop "Änderungen" belongs among the A's, before
+    // "Bilder", not behind "Zeta" where its bytes would put it.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TempDir names;
+    for (const char* directory : {"Bilder", "\xc3\x84nderungen", "apfel", "Zeta"})
+        names.makeDirectory(directory);
+    roots = {{names.directory(), platform::DriveType::Fixed}};
+    open(names.path());
+    QLocale::setDefault(before);
+    EXPECT_EQ(rows(), (std::vector<Row>{{1, names.directory(), DirPicture::Fixed},
+                                        {2, "\xc3\x84nderungen", kFolder},
+                                        {2, "apfel", kFolder},
+                                        {2, "Bilder", kFolder},
+                                        {2, "Zeta", kFolder}}));
 }
 
 TEST_F(DirPickerTest, OpenExtendsTheChainAndOpenOnAnAncestorCutsItBack)
