@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -27,6 +28,20 @@ std::optional<std::string> chosenPath(const QString& path)
     if (path.isEmpty())
         return std::nullopt;
     return path.toStdString();
+}
+
+// The stored font as the dialog can find it: the family and the style the
+// desktop matched it with (the dialog looks both up by name; a substituted
+// face is not in its list, and a family whose upright style is not called
+// "Normal" would start on another style).
+QFont startFont(const FontDescription& description)
+{
+    QFont font = makeFont(description);
+    const QFontInfo shown(font);
+    font.setFamily(shown.family());
+    if (!shown.styleName().isEmpty())
+        font.setStyleName(shown.styleName());
+    return font;
 }
 
 } // namespace
@@ -88,11 +103,17 @@ std::optional<FontDescription> QtDialogs::chooseFont(QWidget* parent, const Font
     // Qt's own dialog, so that its effects can be left out: the lists and
     // the view draw their own marks, an underlined list font would only
     // blur them.
-    QFontDialog dialog(makeFont(initial), parent);
+    QFontDialog dialog(startFont(initial), parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
-        if (!group->findChildren<QCheckBox*>().isEmpty())
-            group->hide();
+    QGroupBox* effects = nullptr;
+    QGroupBox* sample = nullptr;
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        (group->findChildren<QCheckBox*>().isEmpty() ? sample : effects) = group;
+    if (effects != nullptr) {
+        // The sample shared its row with the effects: it keeps the height.
+        if (sample != nullptr)
+            sample->setMinimumHeight(effects->sizeHint().height());
+        effects->hide();
     }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,6 +1,12 @@
+#include "framework/Fonts.h"
 #include "framework/QtDialogs.h"
 #include "framework/ScriptedDialogs.h"
+#include "support/ModalWatch.h"
 
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -89,6 +95,54 @@ TEST(ScriptedDialogs, TheQtServiceReturnsWhenTheScopeEnds)
     }
     EXPECT_EQ(&dialogs(), before);
     EXPECT_NE(dynamic_cast<QtDialogs*>(&dialogs()), nullptr);
+}
+
+TEST(QtDialogs, TheFontDialogStartsAtTheStoredFontAndOffersNoEffects)
+{
+    // A face of the other platform: the dialog shows what stands in for it,
+    // upright, and OK without a change keeps it so.
+    const FontDescription stored{.faceName = "Courier New", .height = -12, .weight = 400};
+    const QFontInfo shown(makeFont(stored));
+    QString family;
+    bool italic = true;
+    int visibleEffects = -1;
+    const testing::ModalWatch watch = testing::whenModal<QFontDialog>([&](QFontDialog& dialog) {
+        family = dialog.currentFont().family();
+        italic = QFontInfo(dialog.currentFont()).italic() || QFontInfo(dialog.currentFont()).style() != QFont::StyleNormal;
+        visibleEffects = 0;
+        for (const QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            visibleEffects += box->isVisibleTo(&dialog) ? 1 : 0;
+        dialog.accept();
+    });
+    QtDialogs qt;
+    const std::optional<FontDescription> chosen = qt.chooseFont(nullptr, stored);
+    EXPECT_EQ(family, shown.family());
+    EXPECT_FALSE(italic);
+    EXPECT_EQ(visibleEffects, 0);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->italic, 0);
+    EXPECT_EQ(chosen->underline, 0);
+    EXPECT_EQ(chosen->weight, 400);
+}
+
+TEST(QtDialogs, TheColourDialogGivesTheChosenColour)
+{
+    std::optional<RgbColor> chosen;
+    QtDialogs qt;
+    {
+        const testing::ModalWatch watch = testing::whenModal<QColorDialog>([](QColorDialog& dialog) {
+            EXPECT_EQ(dialog.currentColor(), QColor(10, 20, 30));
+            dialog.setCurrentColor(QColor(200, 100, 50));
+            dialog.accept();
+        });
+        chosen = qt.chooseColor(nullptr, {10, 20, 30});
+    }
+    EXPECT_EQ(chosen, (RgbColor{200, 100, 50}));
+    {
+        const testing::ModalWatch watch = testing::whenModal<QColorDialog>([](QColorDialog& dialog) { dialog.reject(); });
+        chosen = qt.chooseColor(nullptr, {10, 20, 30});
+    }
+    EXPECT_FALSE(chosen);
 }
 
 } // namespace
