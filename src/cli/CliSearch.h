@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "cli/HitFormat.h"
 #include "cli/ProgressLine.h"
 #include "cli/TextOutput.h"
 #include "search/SearchWorker.h"
@@ -25,48 +26,75 @@ struct CliStreams {
     TextOutput& err;
     ProgressLine* progress = nullptr;  // null unless standard error is a terminal
     bool outIsTerminal = false;        // then every file's lines are flushed at once
+    bool color = false;                // grep's colours on the plain lines
+    int input = 0;                     // what the path "-" reads
 };
 
 // The request of the options, not yet prepared.
 std::unique_ptr<SearchRequest> makeRequest(const CliOptions& options);
 
 // One command-line search: the second receiver of the engine's
-// notifications beside the results window. Hits are written as they arrive
-// (on the worker thread); for a report the rows are kept in the order found
-// and written at the end.
+// notifications beside the results window. Its PATHs are taken in order:
+// directories next to each other are walked by one request, on the engine's
+// worker; a file named on its own, or a stream ("-", a pipe), is searched
+// as it stands, whatever the patterns say. Hits are written as they arrive;
+// for a report the rows are kept in the order found and written at the end.
 class CliSearch final : public SearchNotificationSink {
 public:
     CliSearch(const CliOptions& options, CliStreams streams);
     ~CliSearch() override;
 
-    // Prepares the request, runs the search to its end or its abort, and
+    // Prepares the requests, runs the search to its end or its abort, and
     // writes what is left to write. Returns the exit status.
     int run();
 
     // Setting it to 1 stops the search as the abort button does; being a
     // lock-free atomic, a signal handler may set it.
-    std::atomic<int>& abortFlag() { return m_worker.context().abortFlag; }
+    std::atomic<int>& abortFlag() { return m_abort; }
 
     void searchStatus(std::unique_ptr<std::string> text) override;
     void searchFile(std::unique_ptr<FoundFile> record) override;
     void searchDone() override;
 
 private:
+    struct Operand;
+
+    std::vector<Operand> operands() const;
+    bool prepare(std::vector<Operand>& operands);
+    // False when the search was aborted.
+    bool walk(SearchRequest& request);
+    void searchNamedFile(const std::string& path);
+    void searchStream(int fd, const std::string& shownPath);
+    void takeRecord(std::unique_ptr<FoundFile> record, const std::string& shownPath);
+    void acceptFile(std::unique_ptr<FoundFile> record, const std::string& shownPath);
+    void passAbortOn();
+    bool aborted() const { return m_abort.load() != 0; }
+
     void writeError(const std::string& text);
-    void writeHits(const FoundFile& file);
+    void writeHits(const FoundFile& file, const std::string& shownPath);
     void writeLines();
     int finish(bool aborted);
 
     const CliOptions& m_options;
     CliStreams m_streams;
-    std::unique_ptr<SearchRequest> m_request;
+    PlainStyle m_style;
+    // The request of the first directories, or of the files when no
+    // directory is given: the report's header names it.
+    SearchRequest* m_headerRequest = nullptr;
+    std::vector<std::unique_ptr<SearchRequest>> m_requests;
+    // How files named on their own are searched: any name, the same text.
+    std::unique_ptr<SearchRequest> m_fileRequest;
     std::atomic<int> m_dateFormat;
+    std::atomic<int> m_abort{0};
     // Written by the worker thread only while it runs; read after its end.
     std::vector<std::unique_ptr<FoundFile>> m_rows;
     std::string m_line;
+    std::string m_lastDirectory;
     bool m_found = false;
     bool m_done = false;
-    SearchWorker m_worker;  // last: it stops before the members it uses go
+    // The worker of the directories being walked: last, so that it stops
+    // before the members it uses go.
+    std::unique_ptr<SearchWorker> m_worker;
 };
 
 } // namespace quorliner

@@ -1,7 +1,7 @@
 #include "cli/HitFormat.h"
 
 #include "platform/TextCoding.h"
-#include "search/FoundFile.h"
+#include "search/SearchHit.h"
 
 
 namespace quorliner {
@@ -76,6 +76,52 @@ void appendNumberField(std::string& out, std::string_view name, std::int64_t val
     out += std::to_string(value);
 }
 
+// grep's colours and the way it writes them: each coloured piece ends with
+// the reset and an erase to the line's end, so a background colour never
+// runs on.
+constexpr std::string_view kPathColor = "\33[35m\33[K";
+constexpr std::string_view kLineColor = "\33[32m\33[K";
+constexpr std::string_view kSeparatorColor = "\33[36m\33[K";
+constexpr std::string_view kHitColor = "\33[01;31m\33[K";
+constexpr std::string_view kColorEnd = "\33[m\33[K";
+
+void appendColored(std::string& out, std::string_view text, std::string_view color, const PlainStyle& style)
+{
+    if (!style.color) {
+        out += text;
+        return;
+    }
+    out += color;
+    out += text;
+    out += kColorEnd;
+}
+
+void appendSeparator(std::string& out, const PlainStyle& style)
+{
+    appendColored(out, ":", kSeparatorColor, style);
+}
+
+// The path and what follows it: ":" or, with --null, a NUL.
+void appendPath(std::string& out, std::string_view path, const PlainStyle& style)
+{
+    appendColored(out, path, kPathColor, style);
+    if (style.nullAfterPath)
+        out += '\0';
+    else
+        appendSeparator(out, style);
+}
+
+void appendLineText(std::string& out, std::string_view bytes, bool dosText)
+{
+    if (!dosText) {
+        out += bytes;
+        return;
+    }
+    std::string ansi(bytes);
+    platform::oemToAnsiInPlace(ansi.data(), ansi.size());
+    out += platform::win1252ToNative(ansi);
+}
+
 } // namespace
 
 std::string jsonString(std::string_view bytes, bool dosText, bool& exact)
@@ -133,34 +179,48 @@ std::string base64(std::string_view bytes)
     return out;
 }
 
-void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hit, bool dosText)
+void appendPlainHit(std::string& out, std::string_view path, const SearchHit& hit, bool dosText,
+                    const PlainStyle& style)
 {
-    out += file.fullPath();
-    out += ':';
-    out += std::to_string(hit.line);
-    out += ':';
-    out += std::to_string(hit.lineColumn + 1);
-    out += ':';
-    if (dosText) {
-        std::string ansi = hit.lineText;
-        platform::oemToAnsiInPlace(ansi.data(), ansi.size());
-        out += platform::win1252ToNative(ansi);
+    appendPath(out, path, style);
+    appendColored(out, std::to_string(hit.line), kLineColor, style);
+    appendSeparator(out, style);
+    appendColored(out, std::to_string(hit.lineColumn + 1), kLineColor, style);
+    appendSeparator(out, style);
+    const std::string_view text = hit.lineText;
+    const bool marked = style.color && hit.startColumn >= 0 && hit.startColumn <= hit.endColumn &&
+                        static_cast<std::size_t>(hit.endColumn) <= text.size();
+    if (!marked) {
+        appendLineText(out, text, dosText);
     } else {
-        out += hit.lineText;
+        const auto start = static_cast<std::size_t>(hit.startColumn);
+        const auto end = static_cast<std::size_t>(hit.endColumn);
+        appendLineText(out, text.substr(0, start), dosText);
+        out += kHitColor;
+        appendLineText(out, text.substr(start, end - start), dosText);
+        out += kColorEnd;
+        appendLineText(out, text.substr(end), dosText);
     }
     out += '\n';
 }
 
-void appendPlainFile(std::string& out, const FoundFile& file)
+void appendPlainFile(std::string& out, std::string_view path, const PlainStyle& style)
 {
-    out += file.fullPath();
+    appendColored(out, path, kPathColor, style);
+    out += style.nullAfterPath ? '\0' : '\n';
+}
+
+void appendCount(std::string& out, std::string_view path, std::int64_t count, const PlainStyle& style)
+{
+    appendPath(out, path, style);
+    out += std::to_string(count);
     out += '\n';
 }
 
-void appendJsonHit(std::string& out, const FoundFile& file, const SearchHit& hit, bool dosText)
+void appendJsonHit(std::string& out, std::string_view path, const SearchHit& hit, bool dosText)
 {
     out += '{';
-    appendTextField(out, "path", "path_bytes", file.fullPath(), false);
+    appendTextField(out, "path", "path_bytes", path, false);
     appendNumberField(out, "line", hit.line);
     appendNumberField(out, "start", hit.startColumn);
     appendNumberField(out, "end", hit.endColumn);
@@ -171,10 +231,10 @@ void appendJsonHit(std::string& out, const FoundFile& file, const SearchHit& hit
     out += "}\n";
 }
 
-void appendJsonFile(std::string& out, const FoundFile& file)
+void appendJsonFile(std::string& out, std::string_view path)
 {
     out += '{';
-    appendTextField(out, "path", "path_bytes", file.fullPath(), false);
+    appendTextField(out, "path", "path_bytes", path, false);
     out += "}\n";
 }
 

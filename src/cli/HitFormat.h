@@ -2,27 +2,39 @@
 
 // The per-hit lines of the command-line search.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quorliner {
 
-class FoundFile;
 struct SearchHit;
+
+// How the plain lines look: in grep's colours (path magenta, line and
+// column green, separators cyan, the hit bold red), and with a NUL after the
+// path instead of ":" or the line end, for `xargs -0`.
+struct PlainStyle {
+    bool color = false;
+    bool nullAfterPath = false;
+};
 
 // "path:line:column:text\n", the column 1-based and counted in bytes from
 // the start of the line (the text may begin later). The text is the line's
-// raw bytes, as grep prints them; DOS text is converted
-// from code page 850 to UTF-8 first, so a terminal shows its umlauts.
-void appendPlainHit(std::string& out, const FoundFile& file, const SearchHit& hit, bool dosText);
-// "path\n": a file listed without hits (empty search text).
-void appendPlainFile(std::string& out, const FoundFile& file);
+// raw bytes, as grep prints them; DOS text is converted from code page 850
+// to UTF-8 first, so a terminal shows its umlauts.
+void appendPlainHit(std::string& out, std::string_view path, const SearchHit& hit, bool dosText,
+                    const PlainStyle& style = {});
+// "path\n": a file listed without hits (empty search text), or a file with
+// hits for -l.
+void appendPlainFile(std::string& out, std::string_view path, const PlainStyle& style = {});
+// "path:count\n" for -c.
+void appendCount(std::string& out, std::string_view path, std::int64_t count, const PlainStyle& style = {});
 
 // One JSON object and "\n". `dosText` says how the line text is decoded for
 // "text"; raw bytes that "text" does not spell in UTF-8 follow as "bytes"
 // (base64), so nothing is lost and the output stays valid JSON.
-void appendJsonHit(std::string& out, const FoundFile& file, const SearchHit& hit, bool dosText);
-void appendJsonFile(std::string& out, const FoundFile& file);
+void appendJsonHit(std::string& out, std::string_view path, const SearchHit& hit, bool dosText);
+void appendJsonFile(std::string& out, std::string_view path);
 
 // `bytes` decoded (DOS text from code page 850, else UTF-8 with invalid
 // bytes as Windows-1252 characters) as a quoted JSON string; `exact` tells

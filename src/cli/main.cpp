@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -49,11 +50,15 @@ int terminalWidth()
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    ParsedCommandLine parsed = parseCommandLine(arguments);
     FdOutput out(STDOUT_FILENO);
     FdOutput err(STDERR_FILENO);
     if (parsed.outcome == ParsedCommandLine::ShowHelp) {
         out.write(helpText());
+        return ExitFound;
+    }
+    if (parsed.outcome == ParsedCommandLine::ShowVersion) {
+        out.write(versionText());
         return ExitFound;
     }
     if (parsed.outcome == ParsedCommandLine::Invalid) {
@@ -61,11 +66,18 @@ int main(int argc, char** argv)
         return ExitFailed;
     }
     InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, parsed.options.language);
+    CliOptions& options = parsed.options;
+    // As grep does in a pipeline: without a PATH, what comes in is searched.
+    if (options.paths.empty() && !options.wholeComputer && !isatty(STDIN_FILENO)
+        && options.form != OutputForm::Report)
+        options.paths.push_back(kStandardInputPath);
+    const bool outIsTerminal = isatty(STDOUT_FILENO) != 0;
 
     std::unique_ptr<ProgressLine> progress;
     if (isatty(STDERR_FILENO))
         progress = std::make_unique<ProgressLine>(err, terminalWidth());
-    CliSearch search(parsed.options, CliStreams{out, err, progress.get(), isatty(STDOUT_FILENO) != 0});
+    const bool color = colorWanted(options.color, outIsTerminal, std::getenv("TERM"), std::getenv("NO_COLOR"));
+    CliSearch search(options, CliStreams{out, err, progress.get(), outIsTerminal, color, STDIN_FILENO});
     g_abortFlag.store(&search.abortFlag());
     installInterruptHandler();
     const int status = search.run();

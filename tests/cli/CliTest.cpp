@@ -5,12 +5,17 @@
 #include "cli/CliFixture.h"
 #include "language/LanguageTable.h"
 #include "output/ReportFile.h"
+#include "platform/FileDescriptor.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace quorliner {
 namespace {
@@ -77,6 +82,107 @@ TEST(CommandLineTest, AcceptedCommandLines)
         c.check(parsed.options);
     }
     EXPECT_EQ(parseCommandLine({"t", "--help", "--bogus"}).outcome, ParsedCommandLine::ShowHelp);
+    EXPECT_EQ(parseCommandLine({"-V"}).outcome, ParsedCommandLine::ShowVersion);
+    EXPECT_EQ(parseCommandLine({"-iV", "--bogus"}).outcome, ParsedCommandLine::ShowVersion);
+}
+
+TEST(CommandLineTest, ShellHabits)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        OutputForm form;
+        ColorChoice color;
+        bool nullAfterPath;
+        std::vector<std::string> paths;
+    };
+    using enum OutputForm;
+    using enum ColorChoice;
+    const Case cases[] = {
+        {{"-l", "t", "d"}, FilesWithMatches, Auto, false, {"d"}},
+        {{"--count", "t", "-", "d"}, Counts, Auto, false, {"-", "d"}},
+        // The names win over the counts, as in grep; letters may be joined.
+        {{"-lc", "t"}, FilesWithMatches, Auto, false, {}},
+        {{"-c", "--files-with-matches", "t"}, FilesWithMatches, Auto, false, {}},
+        {{"-rnHisZ", "t", "d"}, Plain, Auto, true, {"d"}},
+        {{"--null", "--color=always", "t"}, Plain, Always, true, {}},
+        {{"--colour", "--color=never", "--color", "t"}, Plain, Auto, false, {}},
+        {{"--color=never", "--json", "t"}, Json, Never, false, {}},
+        {{"t", "--", "-", "-l"}, Plain, Auto, false, {"-", "-l"}},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine parsed = parseCommandLine(c.arguments);
+        ASSERT_EQ(parsed.outcome, ParsedCommandLine::Run) << c.arguments.front() << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.form, c.form) << c.arguments.front();
+        EXPECT_EQ(parsed.options.color, c.color) << c.arguments.front();
+        EXPECT_EQ(parsed.options.nullAfterPath, c.nullAfterPath) << c.arguments.front();
+        EXPECT_EQ(parsed.options.searchText, "t") << c.arguments.front();
+        EXPECT_EQ(parsed.options.paths, c.paths) << c.arguments.front();
+    }
+    const ParsedCommandLine joined = parseCommandLine({"-isp*.c,*.h", "t"});
+    EXPECT_EQ(joined.options.patternText, "*.c,*.h");
+    EXPECT_TRUE(joined.options.caseSensitive);
+    EXPECT_EQ(parseCommandLine({"-p", "*.c", "t"}).options.patternText, "*.c");
+    EXPECT_TRUE(parseCommandLine({"-r", "--no-subdirectories", "-r", "t"}).options.includeSubdirectories);
+}
+
+TEST(CommandLineTest, ColoursFollowTheTerminalUnlessToldOtherwise)
+{
+    struct Case {
+        ColorChoice choice;
+        bool terminal;
+        const char* term;
+        const char* noColor;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {ColorChoice::Auto, true, "xterm-256color", nullptr, true},
+        {ColorChoice::Auto, false, "xterm", nullptr, false},
+        {ColorChoice::Auto, true, "dumb", nullptr, false},
+        {ColorChoice::Auto, true, nullptr, nullptr, false},
+        {ColorChoice::Auto, true, "xterm", "1", false},
+        {ColorChoice::Auto, true, "xterm", "", true},
+        {ColorChoice::Always, false, "dumb", "1", true},
+        {ColorChoice::Never, true, "xterm", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(colorWanted(c.choice, c.terminal, c.term, c.noColor), c.wanted)
+            << static_cast<int>(c.choice) << c.terminal << (c.term ? c.term : "-") << (c.noColor ? c.noColor : "-");
+}
+
+TEST(CommandLineTest, HelpAndManualPageListEveryOption)
+{
+    const std::string help = helpText();
+    const std::string manual = manPageText();
+    const char* const options[] = {
+        "-p", "--pattern", "-a", "--whole-computer", "-r", "--recursive", "--subdirectories", "--no-subdirectories",
+        "-s", "--case-sensitive", "-i", "--ignore-case", "--dos", "--language", "-l", "--files-with-matches", "-c",
+        "--count", "-Z", "--null", "--color", "--colour", "-n", "--line-number", "-H", "--with-filename", "--json",
+        "--report", "--names-only", "--no-path", "--no-hit-count", "--no-size", "--no-last-write", "--no-creation",
+        "--no-row", "--no-column", "--no-text-line", "--no-header", "--date-format", "-h", "--help", "-V",
+        "--version",
+    };
+    for (const std::string option : options) {
+        EXPECT_EQ(parseCommandLine({option}).error.find("unknown option"), std::string::npos) << option;
+        EXPECT_NE(help.find(" " + option), std::string::npos) << option;
+        std::string troff;
+        for (const char c : option)
+            troff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(troff), std::string::npos) << option;
+    }
+    EXPECT_TRUE(manual.starts_with(".TH QUORLIN-SEARCH 1 "));
+    EXPECT_NE(manual.find("\n.SH EXIT STATUS\n"), std::string::npos);
+    // Every line that troff would take for a request is one.
+    std::size_t start = 0;
+    for (std::size_t end; (end = manual.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = manual.substr(start, end - start);
+        if (line.starts_with('.')) {
+            EXPECT_TRUE(line == ".TP" || line == ".PP" || line == ".RS" || line == ".RE" || line == ".br" ||
+                        line.starts_with(".TH ") || line.starts_with(".SH ") || line.starts_with(".SS ") ||
+                        line.starts_with(".B "))
+                << line;
+        }
+    }
+    EXPECT_EQ(versionText(), "quorlin-search (Quorliner) 2.11\n");
 }
 
 TEST(CommandLineTest, RejectedCommandLinesSayWhy)
@@ -91,6 +197,13 @@ TEST(CommandLineTest, RejectedCommandLinesSayWhy)
         {"--language", "fr", "t", "d"},
         {"--date-format", "2", "t", "d"},
         {"--report=", "t", "d"},
+        {"--color=sometimes", "t"},
+        {"-l", "--json", "t"},
+        {"--report", "out.fnd", "-c", "t", "d"},
+        {"--null", "--json", "t"},
+        {"--report", "out.fnd", "t", "-"},  // standard input has no place in a report
+        {"-lq", "t"},
+        {"-p"},
     };
     for (const auto& arguments : cases) {
         const ParsedCommandLine parsed = parseCommandLine(arguments);
@@ -285,6 +398,137 @@ TEST(CliSearchTest, ReadErrorGoesToStandardErrorAndFindsNothing)
     search.searchFile(std::move(locked));
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(err.text(), "quorlin-search: /x/locked.bin: Error during Reading !\n");
+}
+
+// Runs a search with `input` as what "-" reads.
+RunResult runWithInput(const CliOptions& options, const std::string& input, bool color = false)
+{
+    TempDir dir;
+    const std::string path = dir.write("input", input);
+    const platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    StringOutput out;
+    StringOutput err;
+    CliSearch search(options, CliStreams{out, err, nullptr, false, color, fd.get()});
+    const int status = search.run();
+    return {status, out.text(), err.text()};
+}
+
+TEST(CliSearchTest, PathsInTheirOrderAndNamedFilesWhateverThePatterns)
+{
+    SearchTree tree;
+    const std::string& r = tree.root;
+    CliOptions options = searchOf("foo", r + "/sub/b.txt");
+    options.patternText = "*.none";
+    options.caseSensitive = true;
+    options.paths = {r + "/sub/b.txt", "-", r + "/sub", r + "/other.h", r + "/./a.c"};
+    const RunResult result = runWithInput(options, "no\nfoo and foo\n");
+    EXPECT_EQ(result.status, ExitFound) << result.err;
+    // The directory is walked with the patterns (nothing matches there);
+    // the files named on their own are searched all the same.
+    EXPECT_EQ(result.out, r + "/sub/b.txt:2:2:xfoo \"q\"\\\n"
+                          "(standard input):2:1:foo and foo\n"
+                          "(standard input):2:9:foo and foo\n" +
+                              r + "/a.c:2:1:foo FOO fOo\n");
+    EXPECT_EQ(result.err, "");
+
+    options.paths = {r + "/missing.txt", r + "/a.c"};
+    EXPECT_EQ(runCli(options).status, ExitFailed);
+    options.paths = {"-"};
+    EXPECT_EQ(runWithInput(options, "").status, ExitNothingFound);
+    EXPECT_EQ(runWithInput(options, "").out, "");
+}
+
+TEST(CliSearchTest, NamesCountsAndNullsForTheShell)
+{
+    SearchTree tree;
+    const std::string& r = tree.root;
+    CliOptions options = searchOf("foo", r);
+    options.form = OutputForm::FilesWithMatches;
+    EXPECT_EQ(runCli(options).out, r + "/a.c\n" + r + "/sub/b.txt\n" + r + "/sub/bin.dat\n");
+    options.nullAfterPath = true;
+    EXPECT_EQ(runCli(options).out, r + "/a.c" + '\0' + r + "/sub/b.txt" + '\0' + r + "/sub/bin.dat" + '\0');
+
+    // Three hits in one line count one line, as grep counts.
+    options.form = OutputForm::Counts;
+    options.nullAfterPath = false;
+    options.paths = {r, "-"};
+    EXPECT_EQ(runWithInput(options, "foo\nfoo foo\nbar\n").out,
+              r + "/a.c:1\n" + r + "/sub/b.txt:1\n" + r + "/sub/bin.dat:1\n(standard input):2\n");
+    options.nullAfterPath = true;
+    options.paths = {r + "/a.c"};
+    EXPECT_EQ(runCli(options).out, r + "/a.c" + '\0' + "1\n");
+
+    options.form = OutputForm::Plain;
+    EXPECT_EQ(runCli(options).out.substr(0, r.size() + 9), r + "/a.c" + '\0' + "2:1:");
+    // A file that could only not be read is named on standard error only.
+    options.form = OutputForm::FilesWithMatches;
+    options.paths = {r};
+    StringOutput out;
+    StringOutput err;
+    CliSearch search(options, CliStreams{out, err, nullptr, false});
+    auto locked = FoundFile::createFileRow("/x/", "locked.bin");
+    locked->addReadErrorHit();
+    search.searchFile(std::move(locked));
+    EXPECT_EQ(out.text(), "");
+}
+
+TEST(CliSearchTest, ColoursAsGrepShowsThem)
+{
+    TempDir dir;
+    const std::string file = dir.write("c.txt", "say foo, foo\n");
+    CliOptions options = searchOf("foo", file);
+    const std::string path = "\33[35m\33[K" + file + "\33[m\33[K";
+    const std::string colon = "\33[36m\33[K:\33[m\33[K";
+    const auto number = [](int n) { return "\33[32m\33[K" + std::to_string(n) + "\33[m\33[K"; };
+    const std::string hit = "\33[01;31m\33[Kfoo\33[m\33[K";
+    EXPECT_EQ(runWithInput(options, "", true).out,
+              path + colon + number(1) + colon + number(5) + colon + "say " + hit + ", foo\n" + path + colon +
+                  number(1) + colon + number(10) + colon + "say foo, " + hit + "\n");
+    options.form = OutputForm::Counts;
+    EXPECT_EQ(runWithInput(options, "", true).out, path + colon + "1\n");
+    options.form = OutputForm::FilesWithMatches;
+    options.nullAfterPath = true;
+    EXPECT_EQ(runWithInput(options, "", true).out, path + '\0');
+    // DOS text is converted piece by piece, so the mark stays on the hit.
+    const std::string dos = dir.write("dos.txt", "K\x84se \x84\x84 x\r\n");
+    options = searchOf("\xc3\xa4\xc3\xa4", dos);
+    options.dosText = true;
+    const std::string out = runWithInput(options, "", true).out;
+    EXPECT_NE(out.find(colon + "K\xc3\xa4se \33[01;31m\33[K\xc3\xa4\xc3\xa4\33[m\33[K x\n"), std::string::npos) << out;
+}
+
+TEST(CliSearchTest, APipeNamedAsAPathIsReadAsAStream)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const platform::FileDescriptor fd(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+        const std::string text = "one\ntwo foo\n";
+        EXPECT_EQ(::write(fd.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    });
+    const RunResult result = runCli(searchOf("foo", fifo));
+    writer.join();
+    EXPECT_EQ(result.status, ExitFound);
+    EXPECT_EQ(result.out, fifo + ":2:5:two foo\n");
+}
+
+TEST(CliSearchTest, NamedFilesStandUnderTheirDirectoryInTheReport)
+{
+    SearchTree tree;
+    TempDir out;
+    CliOptions options = searchOf("foo", tree.root + "/a.c");
+    options.paths.push_back(tree.root + "/sub/b.txt");
+    options.form = OutputForm::Report;
+    options.report.fileName = out.file("named.fnd");
+    options.report.includePath = false;
+    options.report.withHeader = false;
+    ASSERT_EQ(runCli(options).status, ExitFound);
+    // Without paths the rows of the directories name them.
+    const std::string report = readFile(options.report.fileName);
+    const std::size_t sub = report.find(tree.root + "/sub/\r\nb.txt ");
+    EXPECT_TRUE(report.starts_with(tree.root + "/\r\na.c ")) << report;
+    EXPECT_NE(sub, std::string::npos) << report;
 }
 
 TEST(CliSearchTest, WholeComputerRequestTakesEveryRootWithSubdirectories)
