@@ -95,6 +95,7 @@ const LanguageTable kMainLanguageTable[] = {
     {1136, 1324, "{file}, {line} und {column} gehören nicht in den Programmnamen.", "{file}, {line} and {column} cannot be part of the program name."},
     {1136, 1325, "{file} darf nicht im Skript einer Shell stehen; geben Sie die Datei als Argument dahinter (\"$1\" im Skript).", "{file} cannot stand in a shell's script; give the file as an argument after it (\"$1\" in the script)."},
     {1136, 1326, "Der Ordner konnte nicht geöffnet werden: ",                  "The folder could not be opened: "},
+    {1136, 1327, "Der Editor-Befehl ist zu lang: höchstens 251 Byte.",       "The editor command is too long: 251 bytes at most."},
     // options sheet button
     {1136, 9,    "Hilfe",                                                      "Help"},
     {1136, 1256, "Übernehmen",                                                 "Apply"},
@@ -137,6 +138,7 @@ const LanguageTable kMainLanguageTable[] = {
     {125, 314, "Datumsformat",                                     "Date Format "},
     {125, 315, "TT.MM.JJ",                                         "DD.MM.YY"},
     {125, 316, "MM/TT/JJ",                                         "MM/DD/YY"},
+    {125, 320, "Editor ({file} {line} {column}; leer: Standardprogramm)", "Editor ({file} {line} {column}; empty: desktop default)"},
 
     // 225: Fonts page
     {225, 216, "Font in der Dateienliste",     "Font in Filelist"},

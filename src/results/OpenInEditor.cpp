@@ -1,5 +1,6 @@
 #include "results/OpenInEditor.h"
 
+#include "config/ConfigFile.h"
 #include "config/QvConfig.h"
 #include "framework/Dialogs.h"
 #include "language/LanguageTable.h"
@@ -8,7 +9,6 @@
 #include "platform/ProcessStart.h"
 #include "results/ResultIds.h"
 #include "search/FoundFile.h"
-#include "search/TextMatcher.h"
 
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -24,8 +24,8 @@ namespace quorliner {
 
 namespace {
 
-// How far back a line's start is looked for in the file; a line longer than
-// this opens at its line without a column.
+// How much of a line is read to count its characters before a hit; further
+// into a longer line the column counts bytes.
 constexpr std::int64_t kLongestLineLookedAt = std::int64_t{1} << 20;
 
 std::string codeText(int item)
@@ -44,15 +44,13 @@ std::int64_t characterCount(std::string_view bytes, bool dosText)
                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
-// The bytes of the file from the start of the line that holds `offset` up
-// to it; none when the line starts further back than is looked at.
-std::optional<std::string> lineHead(const std::string& path, std::int64_t offset)
+// `length` bytes of the file from `from`; none when they cannot be read.
+std::optional<std::string> fileBytes(const std::string& path, std::int64_t from, std::int64_t length)
 {
     const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    if (file.get() < 0 || from < 0 || length < 0)
         return std::nullopt;
-    const std::int64_t from = std::max<std::int64_t>(0, offset - kLongestLineLookedAt);
-    std::string bytes(static_cast<std::size_t>(offset - from), '\0');
+    std::string bytes(static_cast<std::size_t>(length), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::pread(file.get(), bytes.data() + done, bytes.size() - done,
@@ -61,10 +59,7 @@ std::optional<std::string> lineHead(const std::string& path, std::int64_t offset
             return std::nullopt;
         done += static_cast<std::size_t>(got);
     }
-    const std::size_t lineFeed = bytes.rfind('\n');
-    if (lineFeed == std::string::npos && from > 0)
-        return std::nullopt;
-    return lineFeed == std::string::npos ? bytes : bytes.substr(lineFeed + 1);
+    return bytes;
 }
 
 std::string commandErrorText(platform::EditorCommandError error)
@@ -106,19 +101,20 @@ std::vector<std::string> mimeTypesOf(const std::string& path)
 platform::EditorTarget hitTarget(const FoundFile& file, const SearchHit& hit, bool dosText)
 {
     platform::EditorTarget target{file.fullPath(), std::max<std::int64_t>(1, hit.line), 1};
-    if (hit.isReadError() || hit.startColumn < 0)
+    if (hit.isReadError() || hit.startColumn < 0 || hit.lineColumn < 0)
         return target;
+    // Editors count characters; the hit's columns count bytes.
     const std::string_view stored = hit.lineText;
-    const auto start = static_cast<std::size_t>(std::min<int>(hit.startColumn, static_cast<int>(stored.size())));
-    // The stored text starts at the line's start unless the hit stands
-    // further into its line than the text reaches back.
-    const bool fromLineStart = hit.startColumn < static_cast<int>(TextMatcher::kContextBefore)
-                               || hit.offset == hit.startColumn;
-    if (fromLineStart) {
-        target.column = characterCount(stored.substr(0, start), dosText) + 1;
-    } else if (const std::optional<std::string> head = lineHead(file.fullPath(), hit.offset)) {
-        target.column = characterCount(*head, dosText) + 1;
+    if (hit.lineColumn == hit.startColumn && static_cast<std::size_t>(hit.startColumn) <= stored.size()) {
+        target.column = characterCount(stored.substr(0, static_cast<std::size_t>(hit.startColumn)), dosText) + 1;
+        return target;
     }
+    // The stored text begins after the line does: the line's start is in
+    // the file, as far as it is looked at.
+    const std::optional<std::string> head = hit.lineColumn <= kLongestLineLookedAt
+                                                ? fileBytes(file.fullPath(), hit.offset - hit.lineColumn, hit.lineColumn)
+                                                : std::nullopt;
+    target.column = (head ? characterCount(*head, dosText) : hit.lineColumn) + 1;
     return target;
 }
 
@@ -137,12 +133,23 @@ platform::EditorCommand editorCommandFor(const CQvConfig& config, const platform
                                           platform::DesktopDirectories::fromEnvironment());
 }
 
+std::string editorCommandProblem(std::string_view command)
+{
+    if (command.size() > ConfigFile::kMaxValueLength)
+        return codeText(kEditorCommandTooLongText);
+    if (command.empty())
+        return {};
+    const platform::EditorCommandError error = platform::editorCommandFor(command, {"/", 1, 1}).error;
+    if (error == platform::EditorCommandError::None)
+        return {};
+    return codeText(kEditorSettingUnusableText) + commandErrorText(error) + "\n" + std::string(command);
+}
+
 bool openInEditor(QWidget* parent, const CQvConfig& config, const platform::EditorTarget& target)
 {
     const platform::EditorCommand command = editorCommandFor(config, target);
     if (command.error != platform::EditorCommandError::None) {
-        dialogs().messageBox(parent, codeText(kEditorSettingUnusableText) + commandErrorText(command.error) + "\n"
-                                         + config.editorCommand());
+        dialogs().messageBox(parent, editorCommandProblem(config.editorCommand()));
         return false;
     }
     return start(parent, command.arguments, kEditorNotStartedText);

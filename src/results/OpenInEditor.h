@@ -9,6 +9,7 @@
 #include "platform/EditorCommand.h"
 
 #include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -28,6 +29,11 @@ platform::EditorTarget fileTarget(const FoundFile& file, bool dosText);
 // The command that opens `target`: the configuration's editor command, or,
 // when that is empty, the desktop's choice for the file's type.
 platform::EditorCommand editorCommandFor(const CQvConfig& config, const platform::EditorTarget& target);
+
+// What is wrong with an editor command as the user typed it, as the user is
+// told; empty when it can be used (an empty command leaves the choice to the
+// desktop).
+std::string editorCommandProblem(std::string_view command);
 
 // Runs the command for `target`; false (after a message box over `parent`)
 // when the setting cannot be used or the program cannot be started.

@@ -79,6 +79,7 @@ inline constexpr int kEditorUnclosedQuoteText = 1323;
 inline constexpr int kEditorPlaceholderInProgramText = 1324;
 inline constexpr int kEditorFileInShellScriptText = 1325;
 inline constexpr int kFolderNotOpenedText = 1326;
+inline constexpr int kEditorCommandTooLongText = 1327;
 
 // The options sheet's Colors page, for Change Color.
 inline constexpr int kColorsPage = 1;

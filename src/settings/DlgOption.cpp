@@ -1,13 +1,18 @@
 #include "settings/DlgOption.h"
 
 #include "common/NumberText.h"
+#include "config/ConfigFile.h"
 #include "config/QvConfig.h"
+#include "framework/Dialogs.h"
+#include "results/OpenInEditor.h"
 #include "settings/OptionsLayout.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace quorliner {
 
@@ -23,7 +28,7 @@ DialogTemplate makeTemplate()
     page.height = kOptionsPageHeight;
     page.caption = "Allgemein";
     // Three groups of radio buttons: text format, language, date format.
-    // The page's bottom band stays free for settings still to come.
+    // The editor command stands in the page's bottom band.
     page.controls = {
         {P::kSettingsGroup, K::GroupBox, 7, 4, 276, 126, " Einstellungen "},
         {P::kSaveActDirBox, K::CheckBox, 14, 16, 262, 10, "Einstellungen im aktuellen Verzeichnis speichern"},
@@ -46,6 +51,8 @@ DialogTemplate makeTemplate()
         {P::kDateFormatLabel, K::Label, 14, 178, 70, 8, "Datumsformat"},
         {P::kDayMonthRadio, K::RadioButton, 88, 177, 80, 10, "TT.MM.JJ", 3},
         {P::kMonthDayRadio, K::RadioButton, 172, 177, 80, 10, "MM/TT/JJ", 3},
+        {P::kEditorLabel, K::Label, 7, 205, 276, 8, "Editor ({file} {line} {column}; leer: Standardprogramm)"},
+        {P::kEditorEdit, K::Edit, 7, 215, 276, 12},
     };
     return page;
 }
@@ -112,11 +119,30 @@ bool CDlgOption::onInitDialog()
     setChecked(kDosTextRadio, m_config.searchASCII() != 0);
     setChecked(m_config.language() == 0 ? kGermanRadio : kEnglishRadio, true);
     setChecked(kHighlightingBox, m_config.useHilighting() != 0);
+    if (auto* editor = findControl<QLineEdit>(this, kEditorEdit)) {
+        editor->setMaxLength(static_cast<int>(ConfigFile::kMaxValueLength));
+        editor->setText(QString::fromStdString(m_config.editorCommand()));
+        editor->setPlaceholderText(QStringLiteral("gedit +{line}:{column} {file}"));
+    }
     return true;
 }
 
 bool CDlgOption::onApply()
 {
+    // Checked first, so that a refused command leaves every setting as it
+    // was.
+    std::string editorCommand = m_config.editorCommand();
+    if (const auto* editor = findControl<QLineEdit>(this, kEditorEdit)) {
+        // A command pasted over several lines is one line of words.
+        editorCommand = editor->text().toStdString();
+        std::replace_if(editorCommand.begin(), editorCommand.end(),
+                        [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+        if (const std::string problem = editorCommandProblem(editorCommand); !problem.empty()) {
+            dialogs().messageBox(this, problem);
+            return false;
+        }
+    }
+    m_config.setEditorCommand(editorCommand);
     m_config.setSaveActDir(isChecked(kSaveActDirBox) ? 1 : 0);
     if (const auto* saveCount = findControl<QLineEdit>(this, kSaveCountEdit))
         m_config.setSaveCount(parseDecimal(saveCount->text().toStdString()));

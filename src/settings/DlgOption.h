@@ -3,7 +3,8 @@
 // The General page of the options sheet: where the settings file goes, how
 // many history entries are kept, DOS or native text, the search thread's
 // priority, the language, and the results window's highlighting, focus
-// colour and date format. It keeps no data of its own: its controls show
+// colour and date format, and the command that opens a file in the user's
+// editor. It keeps no data of its own: its controls show
 // the configuration's values and write them back on apply.
 
 #include "framework/LanguageDialogs.h"
@@ -38,6 +39,8 @@ public:
     static constexpr int kDateFormatLabel = 314;
     static constexpr int kDayMonthRadio = 315;
     static constexpr int kMonthDayRadio = 316;
+    static constexpr int kEditorLabel = 320;
+    static constexpr int kEditorEdit = 321;
 
     static constexpr int kSaveCountWidth = 5;
     static constexpr int kHighestPriority = 4;
@@ -47,7 +50,8 @@ public:
 
     static const DialogTemplate& dialogTemplate125();
 
-    // Copies the controls into the configuration.
+    // Copies the controls into the configuration. An editor command that
+    // cannot be used is told, and then nothing is taken over (false).
     bool onApply() override;
 
 protected:

@@ -121,6 +121,39 @@ TEST_F(OptionsSheetTest, SaveCountIsReadBackAsItsLeadingNumber)
     }
 }
 
+TEST_F(OptionsSheetTest, EditorCommandIsTakenOverOnlyWhenItCanBeUsed)
+{
+    ASSERT_TRUE(config().setEditorCommand("kate -l {line} {file}"));
+    config().setSaveCount(25);
+    CPSOption& sheet = openSheet();
+    QLineEdit& editor = edit(sheet.generalPage(), CDlgOption::kEditorEdit);
+    EXPECT_EQ(editor.text(), QStringLiteral("kate -l {line} {file}"));
+
+    // A quote left open is told, and nothing of the page is taken over.
+    ScriptedDialogs& answers = m_answers;
+    retype(edit(sheet.generalPage(), CDlgOption::kSaveCountEdit), QStringLiteral("7"));
+    retype(editor, QStringLiteral("gedit '+{line} {file}"));
+    sheet.executeCommand(kIdOk);
+    ASSERT_EQ(answers.questions().size(), 1u);
+    EXPECT_EQ(answers.questions()[0].text,
+              "The editor setting cannot be used: a quote is not closed.\ngedit '+{line} {file}");
+    EXPECT_EQ(config().editorCommand(), "kate -l {line} {file}");
+    EXPECT_EQ(config().saveCount(), 25);
+    EXPECT_TRUE(sheet.isVisible());
+
+    retype(editor, QStringLiteral("code -g {file}:{line}:{column}"));
+    sheet.executeCommand(kIdOk);
+    EXPECT_EQ(config().editorCommand(), "code -g {file}:{line}:{column}");
+    EXPECT_EQ(config().saveCount(), 7);
+
+    // Emptied, the desktop chooses again.
+    CPSOption& again = openSheet();
+    retype(edit(again.generalPage(), CDlgOption::kEditorEdit), QString());
+    again.executeCommand(kIdOk);
+    EXPECT_EQ(config().editorCommand(), "");
+    EXPECT_EQ(answers.questions().size(), 1u);
+}
+
 TEST_F(OptionsSheetTest, NetworkInstallationAlwaysSavesToTheClientDirectory)
 {
     config().setNetworkInstallation(true);
