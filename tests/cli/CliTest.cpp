@@ -390,14 +390,18 @@ TEST(CliSearchTest, ReadErrorGoesToStandardErrorAndFindsNothing)
 {
     SearchTree tree;
     CliOptions options = searchOf("foo", tree.root);
-    StringOutput out;
-    StringOutput err;
-    CliSearch search(options, CliStreams{out, err, nullptr, false});
-    auto locked = FoundFile::createFileRow("/x/", "locked.bin");
-    locked->addReadErrorHit();
-    search.searchFile(std::move(locked));
-    EXPECT_EQ(out.text(), "");
-    EXPECT_EQ(err.text(), "quorlin-search: /x/locked.bin: Error during Reading !\n");
+    // Not even -l or -c list a file that could only not be read.
+    for (const OutputForm form : {OutputForm::Plain, OutputForm::FilesWithMatches, OutputForm::Counts}) {
+        options.form = form;
+        StringOutput out;
+        StringOutput err;
+        CliSearch search(options, CliStreams{out, err, nullptr, false});
+        auto locked = FoundFile::createFileRow("/x/", "locked.bin");
+        locked->addReadErrorHit();
+        search.searchFile(std::move(locked));
+        EXPECT_EQ(out.text(), "") << static_cast<int>(form);
+        EXPECT_EQ(err.text(), "quorlin-search: /x/locked.bin: Error during Reading !\n");
+    }
 }
 
 // Runs a search with `input` as what "-" reads.
@@ -460,16 +464,6 @@ TEST(CliSearchTest, NamesCountsAndNullsForTheShell)
 
     options.form = OutputForm::Plain;
     EXPECT_EQ(runCli(options).out.substr(0, r.size() + 9), r + "/a.c" + '\0' + "2:1:");
-    // A file that could only not be read is named on standard error only.
-    options.form = OutputForm::FilesWithMatches;
-    options.paths = {r};
-    StringOutput out;
-    StringOutput err;
-    CliSearch search(options, CliStreams{out, err, nullptr, false});
-    auto locked = FoundFile::createFileRow("/x/", "locked.bin");
-    locked->addReadErrorHit();
-    search.searchFile(std::move(locked));
-    EXPECT_EQ(out.text(), "");
 }
 
 TEST(CliSearchTest, ColoursAsGrepShowsThem)
