@@ -67,6 +67,13 @@ DialogTemplate makeTemplate()
         {CQvDialog::kHelpButton, K::PushButton, 195, 77, 59, 14, "&Hilfe"},
         {kIdCancel, K::PushButton, 259, 77, 59, 14, "&Beenden"},
     };
+    // The path radio stands before the path box as the labels stand
+    // before theirs.
+    dialog.labels = {
+        {CQvDialog::kPatternLabel, CQvDialog::kPatternBox},
+        {CQvDialog::kSearchTextLabel, CQvDialog::kSearchTextBox},
+        {CQvDialog::kSearchPathRadio, CQvDialog::kPathBox},
+    };
     return dialog;
 }
 
@@ -118,7 +125,6 @@ const DispatchTable* CQvDialog::dispatchTable() const
                                   .command(kStartSearchButton, &CQvDialog::OnStartSearch)
                                   .command(kSearchPathRadio, &CQvDialog::OnSearchPath)
                                   .command(kWholeComputerRadio, &CQvDialog::OnWholeComputer)
-                                  .command(kSubdirectoriesBox, &CQvDialog::OnSubdirectoriesKey)
                                   .command(kBrowseButton, &CQvDialog::OnBrowse)
                                   .command(kOptionsButton, &CQvDialog::OnOptions)
                                   .command(kHelpButton, &CQvDialog::OnHelp)
@@ -132,19 +138,13 @@ bool CQvDialog::onInitDialog()
     ApplyLanguageTexts();
     fitLabelColumn();
 
-    // The box's own click toggles it; its command number is reached only by
-    // Alt+U, which clicks it as the marked letter of its label promises. The
-    // click's route to the command has the box as its context: were it kept,
-    // every click would toggle the box twice and change nothing.
-    if (auto* subdirectories = control<QAbstractButton>(kSubdirectoriesBox)) {
-        disconnect(subdirectories, &QAbstractButton::clicked, subdirectories, nullptr);
+    if (auto* subdirectories = control<QAbstractButton>(kSubdirectoriesBox))
         subdirectories->setChecked(m_config.includeSubdirectories() == 1);
-    }
+    // Checking the radio runs its rule, which enables the path controls.
     if (auto* searchPath = control<QAbstractButton>(kSearchPathRadio))
         searchPath->setChecked(true);
     if (auto* caseSensitive = control<QAbstractButton>(kCaseSensitiveBox))
         caseSensitive->setChecked(m_config.caseSensitive() == 1);
-    enablePathControls(true);
 
     placeWindow();
     fillHistories();
@@ -334,28 +334,18 @@ void CQvDialog::setSearchBoxes(const std::string& pattern, const std::string& se
     setControlText(box(kPathBox), QString::fromStdString(path));
 }
 
+// The radios' rules run when the radio becomes checked, by whatever means
+// (the window's command path clicks a radio whose key was pressed).
 void CQvDialog::OnSearchPath()
 {
-    // A key selects the radio as a click does.
-    if (auto* radio = control<QAbstractButton>(kSearchPathRadio); radio != nullptr && !radio->isChecked())
-        radio->setChecked(true);
     if (isChecked(kSearchPathRadio))
         enablePathControls(true);
 }
 
 void CQvDialog::OnWholeComputer()
 {
-    if (auto* radio = control<QAbstractButton>(kWholeComputerRadio); radio != nullptr && !radio->isChecked())
-        radio->setChecked(true);
     if (isChecked(kWholeComputerRadio))
         enablePathControls(false);
-}
-
-void CQvDialog::OnSubdirectoriesKey()
-{
-    auto* subdirectories = control<QAbstractButton>(kSubdirectoriesBox);
-    if (subdirectories != nullptr && subdirectories->isEnabled())
-        subdirectories->toggle();
 }
 
 void CQvDialog::enablePathControls(bool enable)

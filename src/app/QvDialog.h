@@ -101,7 +101,6 @@ protected:
 private:
     void OnSearchPath();
     void OnWholeComputer();
-    void OnSubdirectoriesKey();
     void OnBrowse();
     void OnOptions();
     void OnHelp();

@@ -1,5 +1,6 @@
 #include "framework/CommandTarget.h"
 
+#include "framework/Accessibility.h"
 #include "framework/HandleState.h"
 
 #include <QAbstractButton>
@@ -21,12 +22,17 @@ void routeClicks(QWidget* control, int id, CommandTarget& target)
     if (button == nullptr || id == 0)
         return;
     // The button is the connection's context: it never outlives its window.
-    QObject::connect(button, &QAbstractButton::clicked, button, [&target, id] { target.executeCommand(id); });
+    if (isStateControl(button))
+        onStateChange(button, [&target, id] { target.runStateRule(id); });
+    else
+        QObject::connect(button, &QAbstractButton::clicked, button, [&target, id] { target.executeCommand(id); });
 }
 
-CommandTarget::CommandTarget(QObject* self) : m_handle(std::make_shared<detail::HandleState>())
+CommandTarget::CommandTarget(QObject* self) : m_self(self), m_handle(std::make_shared<detail::HandleState>())
 {
     m_handle->receiver = self;
+    // Before the window makes its first control.
+    detail::installAccessibleInterfaces();
 }
 
 CommandTarget::~CommandTarget()
@@ -38,9 +44,21 @@ CommandTarget::~CommandTarget()
 
 bool CommandTarget::executeCommand(int command)
 {
+    QWidget* control = command != 0 ? findControl(qobject_cast<QWidget*>(m_self), command) : nullptr;
+    if (isStateControl(control)) {
+        // A disabled box ignores the click, as it ignores the mouse.
+        static_cast<QAbstractButton*>(control)->click();
+        return true;
+    }
     if (const DispatchTable* table = dispatchTable(); table != nullptr && table->dispatchCommand(*this, command))
         return true;
     return onUnhandledCommand(command);
+}
+
+void CommandTarget::runStateRule(int id)
+{
+    if (const DispatchTable* table = dispatchTable())
+        table->dispatchCommand(*this, id);
 }
 
 std::intptr_t CommandTarget::sendMessage(Message& message)

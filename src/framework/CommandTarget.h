@@ -22,7 +22,9 @@ namespace quorliner {
 class CommandTarget;
 
 // A button's click becomes command `id` of `target` (the window the button
-// belongs to); other controls are left alone.
+// belongs to). A check box or radio button runs the handler of its number
+// on each change of its state instead (a radio button when it becomes
+// checked), whatever changed it. Other controls are left alone.
 void routeClicks(QWidget* control, int id, CommandTarget& target);
 
 // The dispatching side of a window. Not a QObject itself: windows derive from
@@ -35,8 +37,13 @@ public:
     CommandTarget& operator=(const CommandTarget&) = delete;
 
     // The one path of every command: the class table (with its bases), then
-    // `onUnhandledCommand`. True when some handler took it.
+    // `onUnhandledCommand`. True when some handler took it. The number of a
+    // check box or radio button of this window clicks it (a key chooses it
+    // as the mouse does), and its state change runs its handler.
     bool executeCommand(int command);
+    // The handler of a check box or radio button whose state changed; from
+    // this window's table only.
+    void runStateRule(int id);
 
     // Synchronous send: the handler runs now, on this thread.
     std::intptr_t sendMessage(Message& message);
@@ -66,6 +73,7 @@ protected:
     bool handleMessageEvent(QEvent* event);
 
 private:
+    QObject* m_self;
     std::shared_ptr<detail::HandleState> m_handle;
     AcceleratorTable m_accelerators;
     bool m_detached = false;

@@ -1,5 +1,7 @@
 #include "framework/Controls.h"
 
+#include "framework/Accessibility.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,20 +18,6 @@ namespace {
 constexpr const char* kControlIdProperty = "quorlinerControlId";
 constexpr const char* kHelpIdProperty = "quorlinerHelpId";
 
-// A label has no buddy to take the focus, so its mnemonic marks are only
-// display: "&x" shows "x", "&&" shows "&".
-QString withoutMnemonics(const QString& text)
-{
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&' && i + 1 < text.size())
-            ++i;
-        shown.append(text.at(i));
-    }
-    return shown;
-}
-
 QWidget* findIn(const QWidget* parent, int id)
 {
     for (QObject* child : parent->children()) {
@@ -45,6 +33,18 @@ QWidget* findIn(const QWidget* parent, int id)
 }
 
 } // namespace
+
+QString withoutMnemonics(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        shown.append(text.at(i));
+    }
+    return shown;
+}
 
 void setControlId(QWidget* control, int id)
 {
@@ -67,6 +67,7 @@ void setControlText(QWidget* control, const QString& rawText)
     QString text = rawText;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (auto* label = qobject_cast<QLabel*>(control)) {
+        // Without a buddy to take the focus, a label's marks are only display.
         label->setText(label->buddy() != nullptr ? text : withoutMnemonics(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(text);
@@ -82,6 +83,8 @@ void setControlText(QWidget* control, const QString& rawText)
     } else if (control != nullptr) {
         control->setProperty("text", text);
     }
+    // Every text of a language passes here, so the names it gives follow.
+    detail::renameControlsNamedBy(control);
 }
 
 QString controlText(const QWidget* control)

@@ -39,6 +39,8 @@ T* findControl(const QWidget* window, int id)
 // as the mnemonics they are (the marked letter, "&&" as "&").
 void setControlText(QWidget* control, const QString& text);
 QString controlText(const QWidget* control);
+// A text with mnemonic marks as it shows: "&x" is "x", "&&" is "&".
+QString withoutMnemonics(const QString& text);
 
 // A help topic of its own for a control; 0 (the default) means the topic
 // numbered like the control.

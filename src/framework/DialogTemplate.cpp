@@ -1,5 +1,6 @@
 #include "framework/DialogTemplate.h"
 
+#include "framework/Accessibility.h"
 #include "framework/CommandTarget.h"
 #include "framework/Controls.h"
 #include "framework/Fonts.h"
@@ -130,8 +131,6 @@ std::vector<QWidget*> buildControls(QWidget* window, const DialogTemplate& dialo
         setControlId(widget, control.id);
         if (commands != nullptr)
             routeClicks(widget, control.id, *commands);
-        if (control.text != nullptr && *control.text != '\0')
-            setControlText(widget, QString::fromUtf8(control.text));
 
         QRect place = units.toPixels(control.x, control.y, control.width, control.height);
         if (control.kind == ControlKind::ComboBox || control.kind == ControlKind::DropDownList)
@@ -147,6 +146,14 @@ std::vector<QWidget*> buildControls(QWidget* window, const DialogTemplate& dialo
             group->addButton(radio);
         }
         made.push_back(widget);
+    }
+    // A label keeps the letter it marks only once it has its buddy.
+    for (const auto& [namer, named] : dialog.labels)
+        setLabelFor(findControl(window, namer), findControl(window, named));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const char* text = dialog.controls[i].text;
+        if (text != nullptr && *text != '\0')
+            setControlText(made[i], QString::fromUtf8(text));
     }
     window->setFixedSize(units.toPixelsX(dialog.width), units.toPixelsY(dialog.height));
     return made;

@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -58,6 +59,10 @@ struct DialogTemplate {
     int pointSize = 8;
     const char* caption = "";
     std::vector<ControlTemplate> controls;
+    // (namer, named): the label (or other control) whose text names a
+    // control for assistive technology; a label becomes the control's
+    // buddy, so a letter it marks focuses the control.
+    std::vector<std::pair<int, int>> labels = {};
 };
 
 // Conversion from dialog units to pixels for one font.
@@ -85,7 +90,8 @@ QFont dialogFont(const DialogTemplate& dialog);
 
 // Creates the template's controls as children of `window` in template order
 // (which is also the tab order), numbers them, gives them their default
-// texts and places them; sets the window's font and fixed client size. With
+// texts and places them, ties the labels to the controls they name; sets the
+// window's font and fixed client size. With
 // `commands`, a button's click becomes the command of its number there.
 // Returns the controls in template order.
 std::vector<QWidget*> buildControls(QWidget* window, const DialogTemplate& dialog, CommandTarget* commands = nullptr);

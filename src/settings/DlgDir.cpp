@@ -1,6 +1,7 @@
 #include "settings/DlgDir.h"
 
 #include "common/TextLimit.h"
+#include "framework/Accessibility.h"
 #include "platform/Paths.h"
 #include "settings/CBDevice.h"
 #include "settings/DriveTree.h"
@@ -77,6 +78,9 @@ void CDlgDir::buildControls()
     };
     for (const auto& [widget, id] : numbered)
         addControl(widget, id);
+    setLabelFor(directoryLabel, list);
+    setLabelFor(volumeLabel, m_tree->drives());
+    setLabelFor(selectedLabel, m_selected);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {ok, cancel, open, add, newSelection})

@@ -23,12 +23,8 @@ constexpr int kSetupHelpTopic = 10;
 
 void numberControls(Dialog& window, std::initializer_list<std::pair<QWidget*, int>> controls)
 {
-    for (const auto& [control, id] : controls) {
-        if (qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr)
-            setControlId(control, id);
-        else
-            window.addControl(control, id);
-    }
+    for (const auto& [control, id] : controls)
+        window.addControl(control, id);
 }
 
 BoxGroup makeBoxGroup(QWidget* parent, bool radios)
@@ -68,44 +64,16 @@ void showSetupHelp()
         help->showTopic(kSetupHelpTopic);
 }
 
-QString spokenText(const QString& text)
-{
-    QString spoken;
-    spoken.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == u'&' && i + 1 < text.size())
-            ++i;
-        spoken += text.at(i);
-    }
-    spoken.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    spoken.replace(u'\n', u' ');
-    return spoken.trimmed();
-}
-
 void nameControls(QWidget* window, std::initializer_list<std::pair<int, int>> labelled)
 {
     for (QWidget* control : window->findChildren<QWidget*>()) {
         const int id = controlId(control);
         if (id == 0)
             continue;
-        int namedBy = id;
-        for (const auto& [controlNumber, label] : labelled) {
-            if (controlNumber == id)
-                namedBy = label;
-        }
-        const QWidget* source = namedBy == id ? control : findControl(window, namedBy);
-        if (source != nullptr)
-            control->setAccessibleName(spokenText(controlText(source)));
+        control->setAccessibleName(spokenText(controlText(control)));
     }
-}
-
-void onStateChange(QAbstractButton* box, std::function<void()> rule)
-{
-    const bool radio = qobject_cast<QRadioButton*>(box) != nullptr;
-    QObject::connect(box, &QAbstractButton::toggled, box, [radio, rule = std::move(rule)](bool checked) {
-        if (checked || !radio)
-            rule();
-    });
+    for (const auto& [named, namer] : labelled)
+        setLabelFor(findControl(window, namer), findControl(window, named));
 }
 
 } // namespace quorliner

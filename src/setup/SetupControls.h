@@ -3,12 +3,12 @@
 // What every window of the set-up does with its controls: each is named
 // for assistive technology in the language of the run (buttons, labels and
 // group boxes by their own text, edits, lists and bars by the text of the
-// label that stands for them), and the rules tied to check boxes and radio
-// buttons follow the box's state, not the mouse.
+// label that stands for them).
+
+#include "framework/Accessibility.h"
 
 #include <QString>
 
-#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -22,9 +22,8 @@ namespace quorliner {
 
 class Dialog;
 
-// Numbers the controls of `window`. A button's click becomes its command;
-// check boxes and radio buttons are only numbered: their rules follow their
-// state (`onStateChange`), and a click is only one way to change it.
+// Numbers the controls of `window`: a button's click becomes its command,
+// a check box's or radio button's state change its command's handler.
 void numberControls(Dialog& window, std::initializer_list<std::pair<QWidget*, int>> controls);
 
 // A group box with two check boxes (or two radio buttons) one below the
@@ -52,17 +51,8 @@ bool isBoxChecked(const QWidget* window, int id);
 // The set-up's help: its topic in the help file of the run.
 void showSetupHelp();
 
-// A control's text as it is read out: mnemonic marks removed, line breaks
-// as blanks.
-QString spokenText(const QString& text);
-
-// Names every numbered control of `window`; `labelled` maps a control to
-// the control whose text names it.
+// Names every numbered control of `window` by its own text; `labelled`
+// maps a control to the control whose text names it instead.
 void nameControls(QWidget* window, std::initializer_list<std::pair<int, int>> labelled);
-
-// Runs `rule` whenever the box's state changes, whatever changed it (the
-// mouse, a key, an assistive tool or code), once per change; for a radio
-// button, when it becomes checked (the one unchecked with it runs nothing).
-void onStateChange(QAbstractButton* box, std::function<void()> rule);
 
 } // namespace quorliner

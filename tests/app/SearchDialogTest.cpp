@@ -9,6 +9,8 @@
 #include "settings/LBDir.h"
 #include "settings/OptionsSheet.h"
 
+#include "support/AccessibleTree.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -16,6 +18,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+
+#include <functional>
 
 namespace quorliner::testing {
 namespace {
@@ -300,6 +304,77 @@ TEST_F(SearchDialogTest, WholeComputerDisablesThePathControlsAndSearchesEveryDri
     button(CQvDialog::kSearchPathRadio).click();
     for (const int id : {CQvDialog::kPathBox, CQvDialog::kBrowseButton, CQvDialog::kSubdirectoriesBox})
         EXPECT_TRUE(dialog->control(id)->isEnabled()) << id;
+}
+
+TEST_F(SearchDialogTest, EveryControlIsNamedInTheRunsLanguageAndTheBoxesByTheirLabels)
+{
+    struct Case {
+        int language;
+        const char* pattern;
+        const char* text;
+        const char* path;
+    };
+    const Case cases[] = {
+        {LanguageEnglish, "Filenamepattern", "Searchpattern", "Searchpath"},
+        {LanguageGerman, "Dateiname", "Suchtext", "Suchpfad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        InitLanguage(LanguageEnglish, kMainLanguageRowCount, kMainLanguageTable, c.language);
+        fixture.config->clearHistory(HistoryFileNames);
+        fixture.config->appendHistory(HistoryFileNames, "*.cpp");
+        open();
+        EXPECT_EQ(unnamedFocusableControls(dialog.data()), std::vector<std::string>{});
+        EXPECT_EQ(accessibleName(&box(CQvDialog::kPatternBox)), c.pattern) << "not its text, *.cpp";
+        EXPECT_EQ(accessibleName(&box(CQvDialog::kSearchTextBox)), c.text);
+        EXPECT_EQ(accessibleName(&box(CQvDialog::kPathBox)), c.path);
+        QAccessibleInterface* patterns = QAccessible::queryAccessibleInterface(&box(CQvDialog::kPatternBox));
+        EXPECT_EQ(patterns->text(QAccessible::Value), "*.cpp");
+        delete dialog.data();
+    }
+}
+
+TEST_F(SearchDialogTest, WholeComputerDisablesThePathControlsOnceHoweverItIsChosen)
+{
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data(), 5000));
+    const int pathControls[] = {CQvDialog::kPathBox, CQvDialog::kBrowseButton, CQvDialog::kSubdirectoriesBox};
+    EnableCounter changes;
+    for (const int id : pathControls)
+        changes.watch(dialog->control(id));
+
+    struct Way {
+        const char* name;
+        std::function<void(int radio)> choose;
+    };
+    const auto radio = [this](int id) { return &button(id); };
+    const Way ways[] = {
+        {"accessible toggle", [&](int id) { actAccessibly(radio(id), QAccessibleActionInterface::toggleAction()); }},
+        {"accessible press", [&](int id) { actAccessibly(radio(id), QAccessibleActionInterface::pressAction()); }},
+        {"code", [&](int id) { radio(id)->setChecked(true); }},
+        {"key", [this](int id) {
+             QTest::keyClick(&box(CQvDialog::kPatternBox), id == CQvDialog::kWholeComputerRadio ? Qt::Key_A : Qt::Key_P,
+                             Qt::AltModifier);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        changes.reset();
+        way.choose(CQvDialog::kWholeComputerRadio);
+        EXPECT_TRUE(button(CQvDialog::kWholeComputerRadio).isChecked());
+        for (const int id : pathControls) {
+            EXPECT_FALSE(dialog->control(id)->isEnabled()) << id;
+            EXPECT_EQ(changes.count(dialog->control(id)), 1) << id;
+        }
+        // Back, the same way: enabled again, once.
+        changes.reset();
+        way.choose(CQvDialog::kSearchPathRadio);
+        EXPECT_TRUE(button(CQvDialog::kSearchPathRadio).isChecked());
+        for (const int id : pathControls) {
+            EXPECT_TRUE(dialog->control(id)->isEnabled()) << id;
+            EXPECT_EQ(changes.count(dialog->control(id)), 1) << id;
+        }
+    }
 }
 
 TEST_F(SearchDialogTest, KeysActAsTheirControls)

@@ -8,6 +8,8 @@
 #include "settings/DlgDir.h"
 #include "settings/LBDir.h"
 
+#include "support/AccessibleTree.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -271,6 +273,41 @@ TEST_F(DirPickerTest, TextsComeFromTheLanguageTable)
     EXPECT_EQ(picker->windowTitle().toStdString(), "Select Directories");
     EXPECT_EQ(controlText(picker->control(CDlgDir::kVolumeLabel)).toStdString(), "Volume:");
     EXPECT_EQ(controlText(picker->control(kIdOk)).toStdString(), "OK");
+}
+
+TEST_F(DirPickerTest, EveryControlIsNamedAndTheListsAreReadByTheirLabels)
+{
+    struct Case {
+        int language;
+        const char* list;
+        const char* drives;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {LanguageEnglish, "Directory:", "Volume:", "Selected Directories:"},
+        {LanguageGerman, "Ordner:", "Laufwerk :", "Ausgewählte Verzeichnisse:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        InitLanguage(LanguageEnglish, kMainLanguageRowCount, kMainLanguageTable, c.language);
+        open(tree.path());
+        EXPECT_EQ(unnamedFocusableControls(picker.data()), std::vector<std::string>{});
+        EXPECT_EQ(accessibleName(picker->control(CDlgDir::kDirectoryList)).toStdString(), c.list);
+        EXPECT_EQ(accessibleName(picker->control(CDlgDir::kDriveCombo)).toStdString(), c.drives);
+        EXPECT_EQ(accessibleName(picker->control(CDlgDir::kSelectedEdit)).toStdString(), c.selected);
+    }
+    InitLanguage(LanguageEnglish, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish);
+    // The drive is the box's value, and the list's rows read as the names
+    // they show.
+    QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(picker->control(CDlgDir::kDriveCombo));
+    EXPECT_EQ(drives->text(QAccessible::Value).toStdString(), tree.directory());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(picker->control(CDlgDir::kDirectoryList));
+    ASSERT_NE(list->tableInterface(), nullptr);
+    std::vector<std::string> read;
+    for (int row = 0; row < list->tableInterface()->rowCount(); ++row)
+        read.push_back(list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name).toStdString());
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.back(), "Zeta");
 }
 
 TEST(DirPictures, EveryPictureIsDrawnWithATransparentBackground)

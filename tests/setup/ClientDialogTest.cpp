@@ -57,6 +57,7 @@ TEST_F(ClientDialogTest, OpensOnCreatingAClientInTheHome)
     EXPECT_TRUE(client.control<QPushButton>(CClientDlg::kExecuteButton)->isDefault());
     EXPECT_FALSE(enabled(CClientDlg::kRemoveRadio)) << "no client there yet";
     EXPECT_EQ(unnamedControl(&client), 0);
+    EXPECT_EQ(unnamedFocusableControls(&client), std::vector<std::string>{});
     EXPECT_EQ(accessibleName(client.control(CClientDlg::kPathEdit)), "Clientpath");
 }
 

@@ -76,6 +76,7 @@ TEST_F(SetupDialogTest, OpensOnASingleUserInstallationIntoTheHome)
                          CSetupDlg::kClientBox, CSetupDlg::kClientEdit, CSetupDlg::kClientBrowse})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_EQ(unnamedControl(&setup), 0);
+    EXPECT_EQ(unnamedFocusableControls(&setup), std::vector<std::string>{});
     EXPECT_EQ(accessibleName(setup.control(CSetupDlg::kPathEdit)), "Path");
     EXPECT_EQ(accessibleName(setup.control(CSetupDlg::kClientEdit)), "Create Client Path");
 }
@@ -248,6 +249,7 @@ TEST_F(SetupDialogTest, GermanTextsAndNames)
     EXPECT_EQ(accessibleName(setup.control(CSetupDlg::kPathEdit)), "Pfad");
     EXPECT_EQ(accessibleName(setup.control(CSetupDlg::kNetworkEdit)), "Netzwerkpfad");
     EXPECT_EQ(unnamedControl(&setup), 0);
+    EXPECT_EQ(unnamedFocusableControls(&setup), std::vector<std::string>{});
     setText(CSetupDlg::kPathEdit, "");
     install();
     EXPECT_EQ(boxTexts(scripted), std::vector<std::string>{"Bitte geben Sie einen Pfad an !"});
@@ -260,6 +262,8 @@ TEST_F(SetupDialogTest, LanguageChoiceStartsOnGerman)
     EXPECT_EQ(choice.windowTitle(), "Quorliner");
     EXPECT_TRUE(choice.control<QRadioButton>(CDlgSetupLanguage::kGermanButton)->isChecked());
     EXPECT_EQ(unnamedControl(&choice), 0);
+    choice.show();
+    EXPECT_EQ(unnamedFocusableControls(&choice), std::vector<std::string>{});
     choice.executeCommand(kIdOk);
     EXPECT_EQ(choice.chosenLanguage(), LanguageGerman);
     clickBox(choice.control<QRadioButton>(CDlgSetupLanguage::kEnglishButton));
@@ -286,6 +290,7 @@ TEST_F(ProgressDialogTest, ShowsWhatTheWorkerPostsAndCancelWaitsForIt)
     ASSERT_TRUE(waitUntil([&] { return progress.progressBar()->value() == 42; }));
     EXPECT_EQ(progress.statusText()->text(), "Copying files ...");
     EXPECT_EQ(unnamedControl(&progress), 0);
+    EXPECT_EQ(unnamedFocusableControls(&progress), std::vector<std::string>{});
     EXPECT_EQ(accessibleName(progress.statusText()), "Copying files ...");
 
     QTest::mouseClick(progress.control(kIdCancel), Qt::LeftButton);
@@ -333,6 +338,7 @@ TEST_F(InstallDirPickerTest, ProposesTheProgramsFolderInTheCurrentDirectory)
     EXPECT_EQ(dlg.windowTitle(), "Select Directories");
     EXPECT_EQ(folder().toStdString(), root.directory() + "Quorlin") << "starts on the drive, not in the directory";
     EXPECT_EQ(unnamedControl(&dlg), 0);
+    EXPECT_EQ(unnamedFocusableControls(&dlg), std::vector<std::string>{});
 
     CLBDir* list = dlg.directoryList();
     for (int row = 0; row < list->rowCount(); ++row) {

@@ -7,6 +7,7 @@
 #include "framework/ScriptedDialogs.h"
 
 #include "SetupTestSupport.h"
+#include "support/AccessibleTree.h"
 
 #include <QAccessible>
 #include <QAbstractButton>
@@ -26,8 +27,9 @@ inline std::vector<std::string> boxTexts(const ScriptedDialogs& dialogs)
     return texts;
 }
 
-// Every numbered control of `window` has a name that assistive technology
-// reads; gives the first control without one (0 when all have one).
+// Every numbered control of `window`, focusable or not, has a name that
+// assistive technology reads; gives the first control without one (0 when
+// all have one).
 inline int unnamedControl(const QWidget* window)
 {
     for (QWidget* control : window->findChildren<QWidget*>()) {
@@ -39,12 +41,6 @@ inline int unnamedControl(const QWidget* window)
             return id;
     }
     return 0;
-}
-
-inline QString accessibleName(QWidget* control)
-{
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
 }
 
 // Clicks a check box or radio button on its indicator, as a user does (its
@@ -63,14 +59,7 @@ inline void deleteClosedWindows()
 // Presses a box as an assistive tool does, through its accessible action.
 inline void pressAccessibly(QWidget* control)
 {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-    ASSERT_NE(accessible, nullptr);
-    ASSERT_NE(accessible->actionInterface(), nullptr);
-    const QStringList actions = accessible->actionInterface()->actionNames();
-    const QString action = actions.contains(QAccessibleActionInterface::toggleAction())
-                               ? QAccessibleActionInterface::toggleAction()
-                               : QAccessibleActionInterface::pressAction();
-    accessible->actionInterface()->doAction(action);
+    actAccessibly(control);
 }
 
 } // namespace quorliner::testing
