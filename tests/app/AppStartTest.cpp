@@ -6,11 +6,18 @@
 #include "framework/HelpViewer.h"
 #include "framework/ScriptedDialogs.h"
 #include "language/LanguageTable.h"
+#include "settings/ColorControls.h"
+#include "settings/OptionsSheet.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QSlider>
 #include <QTest>
+
+#include <map>
+#include <sstream>
 
 namespace quorliner::testing {
 namespace {
@@ -229,6 +236,87 @@ TEST_F(AppStartTest, CloseStoresTheDialogsStateAndTheNextStartShowsIt)
     EXPECT_TRUE(dialog.control<QAbstractButton>(CQvDialog::kCaseSensitiveBox)->isChecked());
     // The settings file keeps no subdirectory state: the box starts ticked.
     EXPECT_TRUE(dialog.control<QAbstractButton>(CQvDialog::kSubdirectoriesBox)->isChecked());
+    closeProgram(app);
+}
+
+// What the options sheet stores is written at exit and is there at the next
+// start; the language chosen there speaks only from then on.
+TEST_F(AppStartTest, OptionsOfOneRunAreTheSettingsOfTheNext)
+{
+    const FontDescription listFont{.faceName = "DejaVu Serif", .height = -17, .weight = 700};
+    const RgbColor mixed{200, 100, 50};
+    constexpr int slot = 17;
+    {
+        const ModalWatch language =
+            whenModal<CDlgSelLanguage>([](CDlgSelLanguage& choice) { choice.executeCommand(kIdOk); });
+        CQvApp app(programDir.directory());
+        ASSERT_EQ(app.InitInstance(), 1);
+        scripted.queue(ScriptedDialogs::Answer::choosing(listFont));
+        const ModalWatch options = whenModal<CPSOption>([&](CPSOption& sheet) {
+            CDlgOption& general = sheet.generalPage();
+            findControl<QAbstractButton>(&general, CDlgOption::kGermanRadio)->click();
+            findControl<QLineEdit>(&general, CDlgOption::kSaveCountEdit)->setText(QStringLiteral("7"));
+
+            sheet.setActivePage(CPSOption::ColorsPage);
+            CPPQuorlinColor& colors = sheet.colorsPage();
+            colors.slotButton(slot)->click();
+            findControl<QSlider>(&colors, CPPColor::kRedBar)->setValue(mixed.red);
+            findControl<QSlider>(&colors, CPPColor::kGreenBar)->setValue(mixed.green);
+            findControl<QSlider>(&colors, CPPColor::kBlueBar)->setValue(mixed.blue);
+            colors.roleList()->selectRow(RoleHitListText);
+            findControl<QAbstractButton>(&colors, CPPColor::kUseColorButton)->click();
+
+            sheet.setActivePage(CPSOption::FontsPage);
+            findControl<QAbstractButton>(&sheet.fontsPage(), CPPFont::kRows[CPPFont::FileListRow].button)->click();
+            sheet.executeCommand(kIdOk);
+        });
+        app.mainDialog()->executeCommand(CQvDialog::kOptionsButton);
+        EXPECT_EQ(CurrentLanguage(), LanguageEnglish);
+        EXPECT_EQ(app.mainDialog()->control(CQvDialog::kOptionsButton)->property("text").toString(),
+                  QStringLiteral("Options"));
+        closeProgram(app);
+    }
+
+    // The lines as the file holds them: colours as 0x00BBGGRR, the free
+    // slots from 16 on, the roles as foreground,background pairs.
+    std::istringstream lines(readFile(programDir.file("Quorlin.cfg")));
+    const auto field = [](const std::string& line, int index) {
+        std::istringstream fields(line);
+        std::string value;
+        for (int i = 0; i <= index; ++i)
+            std::getline(fields, value, ',');
+        return value;
+    };
+    std::map<std::string, std::string> values;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    EXPECT_EQ(values["Language"], "0");
+    EXPECT_EQ(values["SaveCount"], "7");
+    EXPECT_EQ(field(values["NewColor"], slot - 16), std::to_string(mixed.red + mixed.green * 256 + mixed.blue * 65536));
+    EXPECT_EQ(field(values["ColorTable"], 2 * RoleHitListText), std::to_string(slot));
+    EXPECT_EQ(values["DateiFont"].substr(0, values["DateiFont"].find(",0,0,0,0")), "DejaVu Serif,-17,0,0,0,700");
+
+    bool asked = false;
+    const ModalWatch language = whenModal<CDlgSelLanguage>([&](CDlgSelLanguage& choice) {
+        asked = true;
+        choice.executeCommand(kIdOk);
+    });
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(CurrentLanguage(), LanguageGerman);
+    EXPECT_EQ(app.mainDialog()->control(CQvDialog::kOptionsButton)->property("text").toString(),
+              QStringLiteral("&Einstellungen"));
+    const CQvConfig& config = app.config();
+    EXPECT_EQ(config.saveCount(), 7);
+    EXPECT_EQ(config.colorPalette().color(slot), mixed);
+    EXPECT_EQ(config.roleSlot(RoleHitListText, RoleForeground), slot);
+    EXPECT_EQ(config.fileListFont(), listFont);
     closeProgram(app);
 }
 

@@ -448,12 +448,14 @@ protected:
         return waitUntil([window] { return window->fileView().textLoaded() && !window->fileView().isLoading(); });
     }
 
-    // The file view's empty area right of its short lines.
-    static QColor viewBackground(CResultDialog* window)
+    // A pane's empty area, right of the view's short lines and below the
+    // lists' few rows.
+    static QColor emptyAreaColor(QWidget* viewport)
     {
-        const QImage image = window->fileView().viewport()->grab().toImage();
-        return image.pixelColor(image.width() - 5, image.height() / 2);
+        const QImage image = viewport->grab().toImage();
+        return image.pixelColor(image.width() - 5, image.height() - 5);
     }
+    static QColor viewBackground(CResultDialog* window) { return emptyAreaColor(window->fileView().viewport()); }
 };
 
 TEST_F(OptionsReachWindowsTest, ChangedColoursFontsAndDatesShowInEveryOpenWindowAtOnce)
@@ -473,7 +475,10 @@ TEST_F(OptionsReachWindowsTest, ChangedColoursFontsAndDatesShowInEveryOpenWindow
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->lastWriteText().find('/'), std::string::npos) << "day.month.year first";
 
+    const QColor oldHitListBackground = emptyAreaColor(second->hitList().viewport());
+    ASSERT_NE(oldHitListBackground, toQColor(mixed));
     QColor duringSheet;
+    QColor hitListDuringSheet;
     m_answers.queue(ScriptedDialogs::Answer::choosing(viewFont));
     const ModalWatch watch = whenModal<CPSOption>([&](CPSOption& sheet) {
         CPPQuorlinColor& colors = sheet.colorsPage();
@@ -483,19 +488,26 @@ TEST_F(OptionsReachWindowsTest, ChangedColoursFontsAndDatesShowInEveryOpenWindow
         slider(colors, CPPColor::kGreenBar).setValue(mixed.green);
         slider(colors, CPPColor::kBlueBar).setValue(mixed.blue);
         button(colors, CPPColor::kBackgroundRadio).click();
-        button(colors, CPPColor::kUseColorButton).click();
+        for (const int role : {RoleViewText, RoleFileListFiles, RoleHitListText}) {
+            colors.roleList()->selectRow(role);
+            button(colors, CPPColor::kUseColorButton).click();
+        }
         sheet.setActivePage(CPSOption::FontsPage);
         button(sheet.fontsPage(), CPPFont::kRows[CPPFont::FileViewRow].button).click();
         sheet.setActivePage(CPSOption::GeneralPage);
         button(sheet.generalPage(), CDlgOption::kMonthDayRadio).click();
         duringSheet = viewBackground(second);
+        hitListDuringSheet = emptyAreaColor(second->hitList().viewport());
         sheet.executeCommand(kIdOk);
     });
     first->fileView().executeCommand(kViewChangeColorCommand);
 
     EXPECT_EQ(duringSheet, oldBackground) << "nothing shows before OK";
+    EXPECT_EQ(hitListDuringSheet, oldHitListBackground);
     for (CResultDialog* window : {first, second}) {
         EXPECT_EQ(viewBackground(window), toQColor(mixed));
+        EXPECT_EQ(emptyAreaColor(window->fileList().viewport()), toQColor(mixed));
+        EXPECT_EQ(emptyAreaColor(window->hitList().viewport()), toQColor(mixed));
         EXPECT_EQ(window->fileView().viewport()->font().pixelSize(), 21);
         EXPECT_NE(window->fileList().recordAt(1)->lastWriteText().find('/'), std::string::npos);
     }
