@@ -186,6 +186,8 @@ TEST(InstallationMedium, HoldsWhatItsListsName)
         for (const std::string& file : dataFiles)
             EXPECT_TRUE(listed.contains(file)) << file << " is not listed";
         EXPECT_TRUE(listed.contains("quorlin"));
+        EXPECT_TRUE(listed.contains("quorlin-search"));
+        EXPECT_TRUE(listed.contains("man/man1/quorlin-search.1"));
         EXPECT_EQ(listed.contains("setup"), std::string(listName) == kNetworkListName);
         EXPECT_EQ(readFile(data / listName).find("\r\n"), readFile(data / listName).find('\n') - 1) << "CR LF lines";
     }
@@ -200,6 +202,10 @@ TEST_F(ScriptSetupTest, BuiltSetupInstallsFromTheMediumWithoutADisplay)
     EXPECT_EQ(runProgram(mediumDirectory + "/setup", {"--single", target, "--language", "en"}), 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(target + "/quorlin"));
     EXPECT_TRUE(std::filesystem::is_regular_file(target + "/icons/quorlin.svg"));
+    // The command line comes with its manual page, where man finds it once
+    // the directory is in PATH.
+    EXPECT_EQ(runProgram(target + "/quorlin-search", {"--version"}), 0);
+    EXPECT_TRUE(readFile(target + "/man/man1/quorlin-search.1").starts_with(".TH QUORLIN-SEARCH 1"));
     EXPECT_EQ(runProgram("desktop-file-validate", {target + "/Quorlin.desktop"}), 0);
     EXPECT_EQ(runProgram("desktop-file-validate", {menuEntry()}), 0);
     EXPECT_EQ(runProgram(mediumDirectory + "/setup", {"--network", root / "net", "--no-such-option"}), 2);
