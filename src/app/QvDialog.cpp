@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
@@ -217,6 +218,15 @@ void CQvDialog::showEvent(QShowEvent* event)
         m_defaultPlacement = false;
         placeTopRight();
     }
+}
+
+void CQvDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_registry.count() > 0) {
+        event->accept();
+        return;
+    }
+    CDlgLanguage::keyPressEvent(event);
 }
 
 void CQvDialog::fillHistories()

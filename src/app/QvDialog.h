@@ -97,6 +97,9 @@ protected:
     void onCancel() override { OnClose(); }
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Esc ends the program only while no results window is open: a stray
+    // key must not throw away searches. Close and the close box still do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnSearchPath();

@@ -514,7 +514,7 @@ TEST_F(SearchDialogTest, CloseStoresTheStateAndClosesEveryWindowInOrder)
     type(CQvDialog::kSearchTextBox, "typed only");
     button(CQvDialog::kSubdirectoriesBox).setChecked(false);
     button(CQvDialog::kCaseSensitiveBox).setChecked(true);
-    QTest::keyClick(&box(CQvDialog::kSearchTextBox), Qt::Key_Escape);
+    QTest::mouseClick(&button(kIdCancel), Qt::LeftButton);
 
     EXPECT_EQ(log, (std::vector<std::string>{"stopped first", "destroyed first", "stopped second",
                                              "destroyed second"}));
@@ -531,6 +531,28 @@ TEST_F(SearchDialogTest, CloseStoresTheStateAndClosesEveryWindowInOrder)
 
     processEvents();
     EXPECT_TRUE(dialog.isNull()) << "the dialog deletes itself";
+}
+
+TEST_F(SearchDialogTest, EscapeClosesOnlyWhileNoResultsWindowIsOpen)
+{
+    open();
+    startSearch("*.txt", "kept", searched.path());
+    ASSERT_EQ(dialog->registry().count(), 1);
+    log.clear();
+    QTest::keyClick(&box(CQvDialog::kSearchTextBox), Qt::Key_Escape);
+    processEvents();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->registry().count(), 1);
+    EXPECT_TRUE(log.empty()) << "the results window was neither stopped nor closed";
+
+    // Once the last results window is gone, Esc closes as before.
+    dialog->registry().windowAt(1)->closeResultWindow();
+    processEvents();
+    ASSERT_EQ(dialog->registry().count(), 0);
+    QTest::keyClick(&box(CQvDialog::kSearchTextBox), Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(dialog.isNull());
 }
 
 TEST_F(SearchDialogTest, FirstStartPlacesTheDialogTopRightAndTheResultsBelowIt)
