@@ -100,6 +100,11 @@ const LanguageTable kMainLanguageTable[] = {
     {1136, 9,    "Hilfe",                                                      "Help"},
     {1136, 1256, "Übernehmen",                                                 "Apply"},
     {1136, 2,    "Abbrechen",                                                  "Cancel"},
+    // what a finished search found, after its time
+    {1136, 1340, " Datei",                                                     " file"},
+    {1136, 1341, " Dateien",                                                   " files"},
+    {1136, 1342, " Fundstelle",                                                " hit"},
+    {1136, 1343, " Fundstellen",                                               " hits"},
 
     // 1139: color role names; item = role number
     {1139, 0,  "Dateiliste : Dateien",      "Filelist : Files"},

@@ -8,6 +8,7 @@
 #include "framework/DialogTemplate.h"
 #include "language/LanguageTable.h"
 #include "results/DragBars.h"
+#include "results/FoundCounts.h"
 #include "results/ListFiles.h"
 #include "results/ListText.h"
 #include "results/OpenInEditor.h"
@@ -488,6 +489,7 @@ void CResultDialog::OnSearchDone(Message&)
 {
     // What arrived before the end is shown before it.
     flushNotifications();
+    m_searchEnded = true;
     if (m_captionSaved) {
         setWindowTitle(m_savedCaption);
         m_captionSaved = false;
@@ -508,10 +510,16 @@ void CResultDialog::flushNotifications()
 {
     if (m_tornDown)
         return;
+    addPendingRecords();
+    // After the records: the last text of a search counts them.
     if (m_pendingStatus) {
         const std::unique_ptr<std::string> text = std::move(m_pendingStatus);
         showStatusText(*text);
     }
+}
+
+void CResultDialog::addPendingRecords()
+{
     if (m_pendingRecords.empty())
         return;
 
@@ -523,6 +531,9 @@ void CResultDialog::flushNotifications()
         if (record->isFile()) {
             record->setHighlightSet(config.FindHighlightSet(record->fileName()));
             anyFile = true;
+            ++m_foundFiles;
+            for (const auto& hit : record->hits())
+                m_foundHits += hit->isReadError() ? 0 : 1;
         }
         batch.push_back(record.get());
         m_records.push_back(std::move(record));
@@ -536,7 +547,11 @@ void CResultDialog::flushNotifications()
 
 void CResultDialog::showStatusText(const std::string& text)
 {
-    const QString shown = nativeDisplayText(text);
+    // The search's last text (its time, or that it was aborted) comes after
+    // its end and tells what it found.
+    QString shown = nativeDisplayText(text);
+    if (m_searchEnded)
+        shown += foundCountsText(m_foundFiles, m_foundHits);
     if (m_host.showStatusInCaption(shown))
         return;
     if (isMinimized())

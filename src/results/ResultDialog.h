@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +121,7 @@ private:
     void createPanes();
     void startSearch();
     void scheduleFlush();
+    void addPendingRecords();
     void showStatusText(const std::string& text);
     void removePlaceholder();
     void onFileSelected(int row);
@@ -161,6 +163,10 @@ private:
     QRect m_verticalBar;
     QRect m_horizontalBar;
     bool m_firstFileSeen = false;
+    // What the search found so far; shown with its last status text.
+    std::int64_t m_foundFiles = 0;
+    std::int64_t m_foundHits = 0;
+    bool m_searchEnded = false;
 
     // Every record received, in arrival order, and the placeholder row.
     std::vector<std::unique_ptr<FoundFile>> m_records;

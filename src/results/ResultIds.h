@@ -80,6 +80,10 @@ inline constexpr int kEditorPlaceholderInProgramText = 1324;
 inline constexpr int kEditorFileInShellScriptText = 1325;
 inline constexpr int kFolderNotOpenedText = 1326;
 inline constexpr int kEditorCommandTooLongText = 1327;
+inline constexpr int kOneFileText = 1340;
+inline constexpr int kFilesText = 1341;
+inline constexpr int kOneHitText = 1342;
+inline constexpr int kHitsText = 1343;
 
 // The options sheet's Colors page, for Change Color.
 inline constexpr int kColorsPage = 1;

@@ -5,6 +5,7 @@
 #include "ResultTestSupport.h"
 
 #include "results/FileListModel.h"
+#include "results/FoundCounts.h"
 #include "results/ListFiles.h"
 #include "results/ListText.h"
 #include "fileview/FileViewIds.h"
@@ -14,6 +15,7 @@
 #include "search/SearchRequest.h"
 
 #include <QHeaderView>
+#include <QLocale>
 #include <QTest>
 
 #include <atomic>
@@ -51,6 +53,52 @@ TEST_F(ResultWindowTest, NothingFoundKeepsThePlaceholderAndEnablesSaveAndPrint)
     EXPECT_TRUE(window->button(kPrintButton)->isEnabled());
     EXPECT_FALSE(window->button(kAbortButton)->isEnabled());
     EXPECT_TRUE(waitUntil([window] { return window->statusBar().paneText(0).startsWith("Search finished ! ("); }));
+    EXPECT_TRUE(window->statusBar().paneText(0).endsWith(QString::fromUtf8("s ) \u2014 0 files, 0 hits")))
+        << window->statusBar().paneText(0).toStdString();
+}
+
+TEST_F(ResultWindowTest, TheEndOfASearchTellsHowManyFilesAndHitsItFoundInBothLanguages)
+{
+    TempDir tree;
+    tree.write("a.txt", "needle needle\n");
+    tree.write("sub/b.txt", "a needle\n");
+    tree.write("sub/c.txt", "nothing\n");
+    const struct {
+        int language;
+        const char* ending;
+    } cases[] = {
+        {LanguageEnglish, "s ) \u2014 2 files, 3 hits"},
+        {LanguageGerman, "s ) \u2014 2 Dateien, 3 Fundstellen"},
+    };
+    for (const auto& c : cases) {
+        makeHost(c.language);
+        CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(waitUntil([window, &c] { return window->statusBar().paneText(0).endsWith(QString::fromUtf8(c.ending)); }))
+            << window->statusBar().paneText(0).toStdString();
+    }
+}
+
+TEST(FoundCounts, NumbersAreGroupedAndOneIsSingularInBothLanguages)
+{
+    const struct {
+        int language;
+        std::int64_t files;
+        std::int64_t hits;
+        const char* text;
+    } cases[] = {
+        {LanguageEnglish, 312, 8672, " \u2014 312 files, 8,672 hits"},
+        {LanguageEnglish, 1, 1, " \u2014 1 file, 1 hit"},
+        {LanguageEnglish, 0, 0, " \u2014 0 files, 0 hits"},
+        {LanguageEnglish, 1234567, 1000, " \u2014 1,234,567 files, 1,000 hits"},
+        {LanguageGerman, 312, 8672, " \u2014 312 Dateien, 8.672 Fundstellen"},
+        {LanguageGerman, 1, 2, " \u2014 1 Datei, 2 Fundstellen"},
+    };
+    for (const auto& c : cases) {
+        InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, c.language);
+        EXPECT_EQ(foundCountsText(c.files, c.hits).toStdString(), c.text);
+    }
+    InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish);
 }
 
 TEST_F(ResultWindowTest, TheFirstFileIsSelectedBelowItsDirectoryRowWithItsHits)
@@ -136,7 +184,16 @@ TEST_F(RunningSearchTest, EscapeFirstStopsTheSearchThenClosesTheWindow)
     EXPECT_FALSE(window->button(kAbortButton)->isEnabled());
     EXPECT_EQ(registry().count(), 1) << "the first Escape keeps the window";
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(waitUntil([window] { return window->statusBar().paneText(0) == "Search aborted !"; }));
+    EXPECT_TRUE(waitUntil([window] { return window->statusBar().paneText(0).startsWith("Search aborted !"); }));
+    // With what it found until then, every file listed by then counted.
+    window->flushNotifications();
+    int files = 0;
+    for (int row = 0; row < window->fileList().rowCount(); ++row)
+        files += window->fileList().recordAt(row)->isFile() ? 1 : 0;
+    const QString count = QLocale(QLocale::English).toString(files);
+    EXPECT_EQ(window->statusBar().paneText(0), QString::fromUtf8("Search aborted ! \u2014 ") + count
+                                                   + (files == 1 ? " file, " : " files, ") + count
+                                                   + (files == 1 ? " hit" : " hits"));
 
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_EQ(registry().count(), 0);
