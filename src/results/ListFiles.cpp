@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStringList>
 
 namespace quorliner {
 
@@ -42,7 +43,8 @@ const DispatchTable* CListFiles::dispatchTable() const
                                   .command(kFileListFontCommand, &CListFiles::OnChangeFont)
                                   .command(kFileListColorCommand, &CListFiles::OnChangeColor)
                                   .commandRange(kSortNone, kSortByCreation, &CListFiles::OnSort)
-                                  .commandRange(kOpenInEditorCommand, kOpenFolderCommand, &CListFiles::OnOpen);
+                                  .commandRange(kOpenInEditorCommand, kOpenFolderCommand, &CListFiles::OnOpen)
+                                  .command(kFileListCopyAllCommand, &CListFiles::OnCopyAll);
     return &table;
 }
 
@@ -124,6 +126,23 @@ void CListFiles::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
                              width, top);
     }
     painter->restore();
+}
+
+QString CListFiles::selectedRowText() const
+{
+    const FoundFile* record = m_model->record(selectedRow());
+    return record != nullptr && record->isFile() ? nativeDisplayText(record->fullPath()) : QString();
+}
+
+QString CListFiles::allRowsText() const
+{
+    QStringList paths;
+    for (int row = 0; row < rowCount(); ++row) {
+        const FoundFile* record = m_model->record(row);
+        if (record->isFile())
+            paths.push_back(nativeDisplayText(record->fullPath()));
+    }
+    return paths.join(QLatin1Char('\n'));
 }
 
 std::unique_ptr<QMenu> CListFiles::makeContextMenu()

@@ -45,6 +45,10 @@ public:
     // The current sort order carries the check mark.
     std::unique_ptr<QMenu> makeContextMenu() override;
 
+    // The selected file's full path; every listed file's, in display order.
+    QString selectedRowText() const override;
+    QString allRowsText() const override;
+
     FileListModel& listModel() const { return *m_model; }
 
 protected:
@@ -55,6 +59,7 @@ private:
     void OnChangeFont();
     void OnChangeColor();
     void OnSort(int order) { SortBy(order); }
+    void OnCopyAll() { copyText(allRowsText()); }
 
     FileListModel* m_model;
     int m_sortOrder;

@@ -3,6 +3,7 @@
 #include "config/QvConfig.h"
 #include "filetext/DisplayLine.h"
 #include "fileview/LinePainter.h"
+#include "fileview/ShownLine.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
 #include "results/HitListModel.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -41,7 +43,8 @@ const DispatchTable* CListText::dispatchTable() const
     static const auto table = CommandMap<CListText>()
                                   .command(kHitListFontCommand, &CListText::OnChangeFont)
                                   .command(kHitListColorCommand, &CListText::OnChangeColor)
-                                  .commandRange(kOpenInEditorCommand, kOpenFolderCommand, &CListText::OnOpen);
+                                  .commandRange(kOpenInEditorCommand, kOpenFolderCommand, &CListText::OnOpen)
+                                  .command(kHitListCopyAllCommand, &CListText::OnCopyAll);
     return &table;
 }
 
@@ -121,6 +124,30 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
     if (isFocusedRow(index))
         drawFocusFrame(*painter, row, lines.foreground(textRole));
     painter->restore();
+}
+
+QString CListText::hitText(int row) const
+{
+    const FoundFile* file = m_model->file();
+    if (file == nullptr || row < 0 || row >= rowCount())
+        return {};
+    // The line as the row shows it, but with its tabs.
+    const SearchHit* hit = file->hit(row + 1);
+    return nativeDisplayText(file->fullPath()) + QLatin1Char(':') + m_model->cellText(row, 0) + QLatin1Char(':')
+           + m_model->cellText(row, 1) + QStringLiteral(": ") + decodedText(hit->lineText, m_model->dosText());
+}
+
+QString CListText::selectedRowText() const
+{
+    return hitText(selectedRow());
+}
+
+QString CListText::allRowsText() const
+{
+    QStringList lines;
+    for (int row = 0; row < rowCount(); ++row)
+        lines.push_back(hitText(row));
+    return lines.join(QLatin1Char('\n'));
 }
 
 std::unique_ptr<QMenu> CListText::makeContextMenu()

@@ -32,6 +32,10 @@ public:
 
     std::unique_ptr<QMenu> makeContextMenu() override;
 
+    // "path:line:column: text" of the selected hit; of every hit of the file.
+    QString selectedRowText() const override;
+    QString allRowsText() const override;
+
     HitListModel& listModel() const { return *m_model; }
 
 protected:
@@ -42,7 +46,9 @@ protected:
 private:
     void OnChangeFont();
     void OnChangeColor();
+    void OnCopyAll() { copyText(allRowsText()); }
     void fitTextColumn();
+    QString hitText(int row) const;
 
     HitListModel* m_model;
     std::function<void()> m_fontChanged;

@@ -1,6 +1,9 @@
 #include "results/ReportList.h"
 
 #include "config/QvConfig.h"
+#include "fileview/FileViewIds.h"
+#include "framework/Clipboard.h"
+#include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "framework/Menus.h"
 #include "framework/SystemColors.h"
@@ -80,6 +83,15 @@ void CReportList::saveColumnWidths() const
     for (int column = 0; column < header()->count(); ++column)
         m_config.columnSettings()[static_cast<std::size_t>(m_firstColumnSetting + column)] =
             header()->sectionSize(column);
+}
+
+void CReportList::copyText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (!writeClipboardText(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())), text))
+        dialogs().messageBox(this, kCopyErrorText, MessageButtons::Ok);
 }
 
 QRect CReportList::rowRect(const QStyleOptionViewItem& option) const

@@ -49,6 +49,14 @@ public:
     };
     void setRowOpening(RowOpening opening) { m_opening = std::move(opening); }
 
+    // Ctrl+C: the selected row as text, and "Copy all": every row, one a
+    // line. Empty when there is nothing to copy.
+    virtual QString selectedRowText() const = 0;
+    virtual QString allRowsText() const = 0;
+    // Puts the text on the clipboard; a clipboard that refuses is told.
+    // Nothing happens for an empty text.
+    void copyText(const QString& text);
+
 protected:
     // `backgroundRole` fills the list where no row is; `firstColumnSetting`
     // is the column settings entry of column 0.

@@ -146,7 +146,7 @@ const DispatchTable* CResultDialog::dispatchTable() const
                                   .command(kSaveButton, &CResultDialog::OnSave)
                                   .command(kPrintButton, &CResultDialog::OnPrint)
                                   .command(kCopyButton, &CResultDialog::OnCopy)
-                                  .command(kCopyKeyCommand, &CResultDialog::OnCopy)
+                                  .command(kCopyKeyCommand, &CResultDialog::OnCopyKey)
                                   .command(kMarkAllButton, &CResultDialog::OnMarkAll)
                                   .command(kAbortButton, &CResultDialog::OnAbort)
                                   .command(kMaximizeButton, &CResultDialog::OnMaximize)
@@ -624,6 +624,21 @@ void CResultDialog::OnPrint()
 
 void CResultDialog::OnCopy()
 {
+    m_fileView->OnCopy();
+}
+
+void CResultDialog::OnCopyKey()
+{
+    // The pane with the focus: a list copies its selected row, the view its
+    // selection. The window's own focus child counts also while another
+    // window is active.
+    const QWidget* focused = focusWidget();
+    for (CReportList* list : {static_cast<CReportList*>(m_fileList), static_cast<CReportList*>(m_hitList)}) {
+        if (focused != nullptr && (focused == list || list->isAncestorOf(focused))) {
+            list->copyText(list->selectedRowText());
+            return;
+        }
+    }
     m_fileView->OnCopy();
 }
 

@@ -111,6 +111,7 @@ private:
     void OnSave();
     void OnPrint();
     void OnCopy();
+    void OnCopyKey();
     void OnMarkAll();
     void OnAbort() { stopSearch(); }
     void OnMaximize();

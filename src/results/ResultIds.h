@@ -55,6 +55,10 @@ inline constexpr int kHitListColorCommand = 1159;
 inline constexpr int kOpenInEditorCommand = 1300;
 inline constexpr int kOpenFolderCommand = 1301;
 
+// "Copy all" of the file list's and the hit list's context menus.
+inline constexpr int kFileListCopyAllCommand = 1330;
+inline constexpr int kHitListCopyAllCommand = 1331;
+
 // Menu resources, German and English.
 inline constexpr int kFileListMenuGerman = 1160;
 inline constexpr int kFileListMenuEnglish = 1253;

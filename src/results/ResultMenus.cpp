@@ -22,7 +22,8 @@ void registerFileListMenus()
                                           M::item(kSortByLastWrite, "Datum der letzten Änderung"),
                                           M::item(kSortByCreation, "Erstellungsdatum")}),
                                 M::separator(), M::item(kOpenInEditorCommand, "Im Editor öffnen"),
-                                M::item(kOpenFolderCommand, "Ordner öffnen")})});
+                                M::item(kOpenFolderCommand, "Ordner öffnen"), M::separator(),
+                                M::item(kFileListCopyAllCommand, "Alle kopieren")})});
     registerMenu(kFileListMenuEnglish,
                  {M::popup("", {M::item(kFileListFontCommand, "Change Font"),
                                 M::item(kFileListColorCommand, "Change Color "),
@@ -33,7 +34,8 @@ void registerFileListMenus()
                                                      M::item(kSortByLastWrite, "Last Write Date"),
                                                      M::item(kSortByCreation, "Creation Date")}),
                                 M::separator(), M::item(kOpenInEditorCommand, "Open in Editor"),
-                                M::item(kOpenFolderCommand, "Open Containing Folder")})});
+                                M::item(kOpenFolderCommand, "Open Containing Folder"), M::separator(),
+                                M::item(kFileListCopyAllCommand, "Copy all")})});
 }
 
 void registerHitListMenus()
@@ -41,11 +43,13 @@ void registerHitListMenus()
     registerMenu(kHitListMenuGerman,
                  {M::popup("", {M::item(kHitListColorCommand, "Farbe ändern"), M::item(kHitListFontCommand, "Font ändern"),
                                 M::separator(), M::item(kOpenInEditorCommand, "Im Editor öffnen"),
-                                M::item(kOpenFolderCommand, "Ordner öffnen")})});
+                                M::item(kOpenFolderCommand, "Ordner öffnen"), M::separator(),
+                                M::item(kHitListCopyAllCommand, "Alle kopieren")})});
     registerMenu(kHitListMenuEnglish,
                  {M::popup("", {M::item(kHitListColorCommand, "Change Color"), M::item(kHitListFontCommand, "Change Font"),
                                 M::separator(), M::item(kOpenInEditorCommand, "Open in Editor"),
-                                M::item(kOpenFolderCommand, "Open Containing Folder")})});
+                                M::item(kOpenFolderCommand, "Open Containing Folder"), M::separator(),
+                                M::item(kHitListCopyAllCommand, "Copy all")})});
 }
 
 } // namespace

@@ -194,7 +194,8 @@ TEST_F(FileListTest, TheContextMenuChecksTheCurrentOrderInBothLanguages)
     std::unique_ptr<QMenu> menu = m_list->makeContextMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menuTexts(*menu), (std::vector<std::string>{"Change Font", "Change Color ", "Sort by", "-",
-                                                           "Open in Editor", "Open Containing Folder"}));
+                                                           "Open in Editor", "Open Containing Folder", "-",
+                                                           "Copy all"}));
     QMenu* sortBy = submenuAt(menu.get(), 2);
     ASSERT_NE(sortBy, nullptr);
     EXPECT_EQ(menuTexts(*sortBy), (std::vector<std::string>{"None", "-", "Filename", "Search Hit Count", "Filesize",
@@ -205,7 +206,8 @@ TEST_F(FileListTest, TheContextMenuChecksTheCurrentOrderInBothLanguages)
     InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, LanguageGerman);
     menu = m_list->makeContextMenu();
     EXPECT_EQ(menuTexts(*menu), (std::vector<std::string>{"Font ändern   ", "Farben ändern ", "Sortierung nach ", "-",
-                                                           "Im Editor öffnen", "Ordner öffnen"}));
+                                                           "Im Editor öffnen", "Ordner öffnen", "-",
+                                                           "Alle kopieren"}));
     EXPECT_EQ(menuTexts(*submenuAt(menu.get(), 2))[4], "Dateigröße");
 }
 

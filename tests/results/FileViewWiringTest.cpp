@@ -154,6 +154,7 @@ TEST_F(FileViewWiringTest, MarkAllAndCopyButtonsReachTheViewAndTheClipboard)
 
     window->button(kMarkAllButton)->click();
     EXPECT_TRUE(window->fileView().hasSelection());
+    window->fileView().setFocus();
     const struct {
         const char* how;
         int command;
@@ -165,6 +166,55 @@ TEST_F(FileViewWiringTest, MarkAllAndCopyButtonsReachTheViewAndTheClipboard)
         ASSERT_NE(mime, nullptr) << copy.how;
         EXPECT_EQ(mime->data("text/plain").toStdString(), text) << copy.how;
     }
+}
+
+TEST_F(FileViewWiringTest, CtrlCCopiesFromThePaneWithTheFocusAndCopyAllTakesEveryRow)
+{
+    TempDir tree;
+    tree.write("a.txt", "first needle\r\n\tneedle after a tab\r\n");
+    tree.write("b.txt", "needle\n");
+    CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
+    ASSERT_NE(window, nullptr);
+    CListFiles& files = window->fileList();
+    CListText& hits = window->hitList();
+    files.selectRow(rowOf(files, "a.txt"));
+    ASSERT_TRUE(loaded(window));
+    const auto clipboard = [] {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        return mime != nullptr ? mime->text().toStdString() : std::string();
+    };
+    const auto copyKey = [&] {
+        QGuiApplication::clipboard()->clear();
+        window->executeCommand(kCopyKeyCommand);
+        return clipboard();
+    };
+    const std::string a = tree / "a.txt";
+
+    files.setFocus();
+    EXPECT_EQ(copyKey(), a);
+    hits.setFocus();
+    hits.selectRow(1);
+    EXPECT_EQ(copyKey(), a + ":2:2: \tneedle after a tab");
+    window->fileView().setFocus();
+    window->button(kMarkAllButton)->click();
+    EXPECT_EQ(copyKey(), "first needle\r\n\tneedle after a tab\r\n");
+    // The copy button always copies the view's selection.
+    files.setFocus();
+    QGuiApplication::clipboard()->clear();
+    window->button(kCopyButton)->click();
+    EXPECT_EQ(clipboard(), "first needle\r\n\tneedle after a tab\r\n");
+    // A directory row has no path to copy: the clipboard stays as it was.
+    files.selectRow(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    window->executeCommand(kCopyKeyCommand);
+    EXPECT_EQ(clipboard(), "kept");
+
+    // Copy all of both lists' context menus.
+    files.selectRow(rowOf(files, "a.txt"));
+    files.executeCommand(kFileListCopyAllCommand);
+    EXPECT_EQ(clipboard(), a + "\n" + (tree / "b.txt"));
+    hits.executeCommand(kHitListCopyAllCommand);
+    EXPECT_EQ(clipboard(), a + ":1:7: first needle\n" + a + ":2:2: \tneedle after a tab");
 }
 
 TEST_F(FileViewWiringTest, SearchesFromTheContextMenuOpenNewWindowsThroughTheSearchDialog)

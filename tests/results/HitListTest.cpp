@@ -150,13 +150,17 @@ TEST_F(HitListTest, ContextMenuAndChangeFont)
     auto list = makeList();
     std::unique_ptr<QMenu> menu = list->makeContextMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 5);
+    ASSERT_EQ(menu->actions().size(), 7);
     EXPECT_EQ(menu->actions()[0]->text(), "Change Color");
     EXPECT_EQ(menu->actions()[1]->text(), "Change Font");
     EXPECT_EQ(menu->actions()[3]->text(), "Open in Editor");
     EXPECT_EQ(menu->actions()[4]->text(), "Open Containing Folder");
+    EXPECT_EQ(menu->actions()[6]->text(), "Copy all");
     // Without a window that opens rows, nothing can be opened.
     EXPECT_FALSE(findMenuCommand(menu.get(), kOpenInEditorCommand)->isEnabled());
+    InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, LanguageGerman);
+    EXPECT_EQ(list->makeContextMenu()->actions()[6]->text(), "Alle kopieren");
+    InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish);
     const QPoint corner = list->mapToGlobal(list->contentsRect().topLeft());
     EXPECT_EQ(list->contextMenuPoint(QPoint(), true), corner + QPoint(2, 2));
 
