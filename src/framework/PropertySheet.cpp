@@ -30,7 +30,10 @@ void PropertyPage::ensureCreated()
         return;
     m_created = true;
     if (m_template != nullptr) {
-        buildControls(this, *m_template, this);
+        // A page made when its tab is first chosen is already visible, and
+        // children added to a visible widget stay hidden until shown.
+        for (QWidget* control : buildControls(this, *m_template, this))
+            control->show();
         setMinimumSize(size());
     }
     onInitDialog();

@@ -106,6 +106,29 @@ TEST_F(OptionsSheetTest, GeneralPageShowsTheStoredSettings)
     EXPECT_EQ(edit(wide.generalPage(), CDlgOption::kSaveCountEdit).text(), QStringLiteral("*****"));
 }
 
+// A page is made when its tab is first chosen, on a sheet already on the
+// screen: all of its controls show, whichever page the sheet started on.
+TEST_F(OptionsSheetTest, EveryPageShowsAllItsControlsWhateverPageCameFirst)
+{
+    for (const int start : {CPSOption::GeneralPage, CPSOption::ColorsPage, CPSOption::FontsPage}) {
+        CPSOption& sheet = openSheet(start);
+        for (const int index : {CPSOption::GeneralPage, CPSOption::ColorsPage, CPSOption::FontsPage}) {
+            SCOPED_TRACE(::testing::Message() << "start " << start << ", page " << index);
+            sheet.setActivePage(index);
+            PropertyPage& page = *sheet.page(index);
+            for (const ControlTemplate& made : page.dialogTemplate()->controls) {
+                const QWidget* shown = findControl(&page, made.id);
+                ASSERT_NE(shown, nullptr) << made.id;
+                EXPECT_TRUE(shown->isVisible()) << made.id;
+            }
+            if (index == CPSOption::ColorsPage) {
+                EXPECT_TRUE(sheet.colorsPage().slotButton(31)->isVisible());
+                EXPECT_TRUE(sheet.colorsPage().sample()->isVisible());
+            }
+        }
+    }
+}
+
 TEST_F(OptionsSheetTest, SaveCountIsReadBackAsItsLeadingNumber)
 {
     const std::pair<const char*, int> cases[] = {
