@@ -11,7 +11,7 @@ namespace {
 // read from abandoned ones.
 struct LoadProgressNote {
     std::uint64_t number = 0;
-    unsigned percent = 0;
+    std::unique_ptr<FileTextStep> step;
 };
 
 struct LoadDoneNote {
@@ -26,9 +26,11 @@ void FileViewLoads::start(FoundFile& file, FileTextRequest request)
     abandon();
     const std::uint64_t number = ++m_number;
     const WindowHandle target = m_view;
-    auto progress = [target, number](unsigned percent) {
-        target.post(Message::owning(kLoadProgressMessage,
-                                    std::make_unique<LoadProgressNote>(LoadProgressNote{number, percent})));
+    auto progress = [target, number](std::unique_ptr<FileTextStep> step) {
+        auto note = std::make_unique<LoadProgressNote>();
+        note->number = number;
+        note->step = std::move(step);
+        target.post(Message::owning(kLoadProgressMessage, std::move(note)));
     };
     auto done = [target, number](std::unique_ptr<FileTextResult> result) {
         auto note = std::make_unique<LoadDoneNote>();
@@ -56,12 +58,12 @@ void FileViewLoads::clear()
     m_abandoned.clear();
 }
 
-std::optional<unsigned> FileViewLoads::progressOf(const Message& message) const
+std::unique_ptr<FileTextStep> FileViewLoads::stepOf(Message& message) const
 {
-    const auto* note = message.payload<LoadProgressNote>();
+    auto* note = message.payload<LoadProgressNote>();
     if (note == nullptr || note->number != m_number || !m_current)
-        return std::nullopt;
-    return note->percent;
+        return nullptr;
+    return std::move(note->step);
 }
 
 std::pair<FoundFile*, std::unique_ptr<FileTextResult>> FileViewLoads::finish(Message& message)

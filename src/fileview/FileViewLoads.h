@@ -2,17 +2,16 @@
 
 // The file view's reads: the current one and those abandoned but not yet
 // ended. Each read runs on a thread of its own and reports to the view in
-// posted messages (`kLoadProgressMessage`, `kLoadDoneMessage`) numbered by
-// read, so the view tells the current read's messages from those of
-// abandoned ones. A read is joined once its last message has arrived, or
-// when this object goes.
+// posted messages (`kLoadProgressMessage` for each step, `kLoadDoneMessage`)
+// numbered by read, so the view tells the current read's messages from
+// those of abandoned ones. A read is joined once its last message has
+// arrived, or when this object goes.
 
 #include "filetext/FileText.h"
 #include "framework/WindowHandle.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,9 +38,9 @@ public:
     // The file of the read under way; null when none is.
     FoundFile* loadingFile() const { return m_current ? m_file : nullptr; }
 
-    // The percentage a progress message tells of the current read; none
+    // The step a progress message hands over from the current read; null
     // for another read's message.
-    std::optional<unsigned> progressOf(const Message& message) const;
+    std::unique_ptr<FileTextStep> stepOf(Message& message) const;
     // Ends the read a done message is from. For the current read: its file
     // and result (the read is over); for an abandoned one: null and nothing
     // (its thread is joined).

@@ -2,6 +2,7 @@
 
 #include "config/QvConfig.h"
 #include "filetext/DisplayLine.h"
+#include "filetext/LineIndex.h"
 #include "fileview/FileViewIds.h"
 #include "fileview/FileViewMenus.h"
 #include "fileview/ShownLine.h"
@@ -148,14 +149,20 @@ void CShowText::startLoad(FoundFile& file)
     request.buildIndex = file.lineIndex().empty();
     if (m_config.useHilighting() != 0 && file.highlightSet() != nullptr && !file.commentScanDone())
         request.commentSet = file.highlightSet();
+    m_indexGrowing = request.buildIndex;
+    m_commentsGrowing = request.commentSet != nullptr;
     m_loads.start(file, std::move(request));
     viewport()->update();
 }
 
 void CShowText::OnLoadProgress(Message& message)
 {
-    if (const std::optional<unsigned> percent = m_loads.progressOf(message))
-        showStatus(viewText(kLoadingText), percentText(*percent));
+    FoundFile* file = m_loads.loadingFile();
+    std::unique_ptr<FileTextStep> step = m_loads.stepOf(message);
+    if (!step || file == nullptr)
+        return;
+    showStatus(viewText(kLoadingText), percentText(step->percent));
+    takeStep(*file, *step);
 }
 
 void CShowText::OnLoadDone(Message& message)
@@ -165,28 +172,101 @@ void CShowText::OnLoadDone(Message& message)
         return;
     FileTextResult& result = *finished;
     const bool loaded = result.status == FileTextResult::Status::Loaded && file != nullptr;
-    if (loaded) {
-        if (result.index && file->lineIndex().empty()) {
-            file->lineIndex() = std::move(result.index->starts);
-            if (!file->lineCountKnown())
-                file->setLineCount(result.index->lineCount);
-        }
-        if (result.commentRanges && !file->commentScanDone()) {
-            file->commentRanges() = std::move(*result.commentRanges);
-            file->setCommentScanDone(true);
-        }
-        m_text = std::move(result.text);
-        m_textLength = result.length;
-        m_textLoaded = true;
-        setTextCommandsEnabled(true);
-    } else {
+    if (loaded)
+        finishLoad(*file, result.last);
+    else
         readError();
+    if (file != nullptr && m_hooks.loadFinished)
+        m_hooks.loadFinished(*file, loaded);
+}
+
+void CShowText::takeStep(FoundFile& file, FileTextStep& step)
+{
+    if (step.bytes)
+        showBytes(file, std::move(step.bytes));
+    if (m_indexGrowing) {
+        m_growingIndex.insert(m_growingIndex.end(), step.starts.begin(), step.starts.end());
+        const std::int64_t before = lineCount();
+        m_linesSoFar = std::max(m_linesSoFar, step.lineCount);
+        // A count still growing widens the scroll range; the top line stays.
+        if (lineCount() != before)
+            onSize(viewport()->width(), viewport()->height());
     }
-    if (file != nullptr) {
-        showHit(file, m_file == file ? m_currentHit : -1);
-        if (m_hooks.loadFinished)
-            m_hooks.loadFinished(*file, loaded);
+    if (m_commentsGrowing)
+        takeComments(step);
+}
+
+void CShowText::showBytes(FoundFile& file, std::shared_ptr<const FileBytes> bytes)
+{
+    m_bytes = std::move(bytes);
+    m_text = m_bytes->data();
+    m_textLength = m_bytes->length();
+    m_textLoaded = true;
+    m_lines.reset(m_text, m_textLength);
+    if (m_indexGrowing)
+        m_lines.setIndex(&m_growingIndex, false);
+    else
+        m_lines.setIndex(&file.lineIndex(), true);
+    setTextCommandsEnabled(true);
+    // The first screen, at the hit asked for meanwhile.
+    showHit(&file, m_file == &file ? m_currentHit : -1);
+}
+
+void CShowText::takeComments(FileTextStep& step)
+{
+    // Lines up to the bottom of the view are coloured anew when the pass
+    // had not reached them yet.
+    const std::int64_t shownEnd =
+        m_lines.lineStart(static_cast<std::int64_t>(m_scroll.topLine()) + viewport()->height() / m_lineHeight + 2);
+    const bool shownChanges = m_commentsUpTo <= shownEnd;
+    if (m_openCommentShown)
+        m_growingComments.pop_back();
+    m_growingComments.insert(m_growingComments.end(), step.comments.begin(), step.comments.end());
+    m_commentsUpTo = std::max(m_commentsUpTo, step.commentsUpTo);
+    // A comment still open colours what the pass has passed of it.
+    m_openCommentShown = step.openComment >= 0 && step.commentsUpTo > step.openComment;
+    if (m_openCommentShown)
+        m_growingComments.push_back({step.openComment, step.commentsUpTo - 1});
+    if (shownChanges)
+        viewport()->update();
+}
+
+void CShowText::finishLoad(FoundFile& file, FileTextStep& last)
+{
+    takeStep(file, last);
+    if (m_indexGrowing) {
+        if (file.lineIndex().empty())
+            file.lineIndex() = std::move(m_growingIndex);
+        if (!file.lineCountKnown())
+            file.setLineCount(m_linesSoFar);
+        m_lines.setIndex(&file.lineIndex(), true);
+        m_indexGrowing = false;
     }
+    if (m_commentsGrowing) {
+        if (m_openCommentShown)
+            m_growingComments.pop_back();
+        m_openCommentShown = false;
+        if (!file.commentScanDone()) {
+            file.commentRanges() = std::move(m_growingComments);
+            file.setCommentScanDone(true);
+        }
+        m_commentsGrowing = false;
+        viewport()->update();
+    }
+    m_growingIndex.clear();
+    m_growingComments.clear();
+    onSize(viewport()->width(), viewport()->height());
+    // The progress is over: the status panes tell the caret's place again.
+    placeCaret();
+}
+
+std::span<const CommentRange> CShowText::commentRanges() const
+{
+    if (m_commentsGrowing)
+        return m_growingComments;
+    if (m_file == nullptr)
+        return {};
+    return m_file->commentRanges();
 }
 
 void CShowText::readError()
@@ -198,9 +278,18 @@ void CShowText::readError()
 
 void CShowText::dropText()
 {
-    m_text.reset();
+    m_bytes.reset();
+    m_text = nullptr;
     m_textLength = 0;
     m_textLoaded = false;
+    m_lines.reset(nullptr, 0);
+    m_indexGrowing = false;
+    m_growingIndex = {};
+    m_linesSoFar = 0;
+    m_commentsGrowing = false;
+    m_growingComments = {};
+    m_openCommentShown = false;
+    m_commentsUpTo = 0;
     viewport()->update();
 }
 
@@ -227,21 +316,28 @@ void CShowText::showStatus(const std::string& pane1, const std::string& pane2)
 
 std::int64_t CShowText::lineCount() const
 {
-    return m_file == nullptr ? 0 : m_file->lineCount();
+    if (m_file == nullptr)
+        return 0;
+    if (!m_indexGrowing || m_file->lineCountKnown())
+        return m_file->lineCount();
+    // Counted so far; the shown hit's line is there, however far the
+    // count has come.
+    const SearchHit* hit = m_currentHit > 0 ? m_file->hit(m_currentHit) : nullptr;
+    return std::max<std::int64_t>(m_linesSoFar, hit != nullptr && !hit->isReadError() ? hit->line : 0);
 }
 
 std::int64_t CShowText::lineStart(std::int64_t line) const
 {
     if (m_text == nullptr || m_file == nullptr)
         return 0;
-    return lineStartOf(m_file->lineIndex(), m_text.get(), m_textLength, line);
+    return m_lines.lineStart(line);
 }
 
 int CShowText::lineLength(std::int64_t line) const
 {
     if (m_text == nullptr)
         return 0;
-    return static_cast<int>(lineLengthAt(m_text.get(), m_textLength, lineStart(line)));
+    return static_cast<int>(lineLengthAt(m_text, m_textLength, lineStart(line)));
 }
 
 DisplayLine CShowText::displayLine(std::int64_t line) const
@@ -249,8 +345,8 @@ DisplayLine CShowText::displayLine(std::int64_t line) const
     if (m_text == nullptr)
         return DisplayLine({}, false);
     const std::int64_t start = lineStart(line);
-    return DisplayLine(std::string_view(m_text.get() + start,
-                                        static_cast<std::size_t>(lineLengthAt(m_text.get(), m_textLength, start))),
+    return DisplayLine(std::string_view(m_text + start,
+                                        static_cast<std::size_t>(lineLengthAt(m_text, m_textLength, start))),
                        m_config.showASCII() != 0);
 }
 
@@ -278,7 +374,11 @@ void CShowText::showHit(const FoundFile* file, int hit)
     } else {
         const int height = viewport()->height();
         const int line = static_cast<int>(shown->line - 1);
-        const bool allFit = file->lineCount() < height / m_lineHeight;
+        // Before the index reaches it, the hit's line is found from its
+        // offset.
+        if (m_text != nullptr)
+            m_lines.setAnchor(line, shown->offset);
+        const bool allFit = lineCount() < height / m_lineHeight;
         m_scroll.restart(allFit ? 0 : std::max(0, line - height / (2 * m_lineHeight)));
         m_selection.caret.line = line;
         m_selection.caret.column = shown->startColumn;
@@ -312,7 +412,12 @@ void CShowText::resizeEvent(QResizeEvent* event)
 
 void CShowText::onSize(int width, int height)
 {
-    m_scroll.fit(width, height, lineCount(), m_text != nullptr);
+    std::int64_t lines = lineCount();
+    // While the count still grows, the top line is not held to it: the view
+    // stays where the hit put it.
+    if (m_indexGrowing && m_file != nullptr && !m_file->lineCountKnown())
+        lines = std::max<std::int64_t>(lines, m_scroll.topLine() + height / m_lineHeight + 1);
+    m_scroll.fit(width, height, lines, m_text != nullptr);
 }
 
 void CShowText::scrollContentsBy(int, int)
@@ -374,8 +479,10 @@ FileViewPicture CShowText::picture() const
     shown.font = m_font;
     shown.lineHeight = m_lineHeight;
     if (m_textLoaded) {
-        shown.text = m_text.get();
+        shown.text = m_text;
         shown.textLength = m_textLength;
+        shown.lines = &m_lines;
+        shown.comments = commentRanges();
     }
     shown.file = m_file;
     shown.topLine = m_scroll.topLine();
@@ -528,7 +635,7 @@ std::string CShowText::selectedLineText() const
     const int length = lineLength(m_selection.caret.line);
     const int from = std::min({m_selection.anchor.column, m_selection.caret.column, length});
     const int to = std::min(std::max(m_selection.anchor.column, m_selection.caret.column), length);
-    const std::string_view bytes(m_text.get() + lineStart(m_selection.caret.line) + from,
+    const std::string_view bytes(m_text + lineStart(m_selection.caret.line) + from,
                                  static_cast<std::size_t>(to - from));
     return decodedText(bytes, m_config.showASCII() != 0).toStdString();
 }
@@ -617,7 +724,7 @@ void CShowText::mouseDoubleClickEvent(QMouseEvent* event)
     m_selection.selecting = true;
     const int length = lineLength(m_selection.caret.line);
     if (m_selection.caret.column < length) {
-        const char* line = m_text.get() + lineStart(m_selection.caret.line);
+        const char* line = m_text + lineStart(m_selection.caret.line);
         int first = m_selection.caret.column;
         int last = m_selection.caret.column;
         if (isWordCharacter(line[m_selection.caret.column])) {
@@ -811,7 +918,7 @@ void CShowText::OnCopy()
     const std::int64_t end = lineStart(to.line) + std::min(to.column, lineLength(to.line));
     if (end - start < 1)
         return;
-    const std::string bytes(m_text.get() + start, static_cast<std::size_t>(end - start));
+    const std::string bytes(m_text + start, static_cast<std::size_t>(end - start));
     const QString text = decodedText(bytes, m_config.showASCII() != 0);
     if (!writeClipboard(bytes, text))
         dialogs().messageBox(this, kCopyErrorText, MessageButtons::Ok);

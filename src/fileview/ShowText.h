@@ -8,6 +8,8 @@
 // responsive while a large file loads, and another file can be selected
 // meanwhile.
 
+#include "common/CommentRange.h"
+#include "filetext/TextLines.h"
 #include "fileview/FileViewLoads.h"
 #include "fileview/TextSelection.h"
 #include "fileview/ViewScroll.h"
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,17 +76,20 @@ public:
 
     void setHooks(FileViewHooks hooks) { m_hooks = std::move(hooks); }
 
-    // Selecting a row of the file list. A file row is read in the
-    // background (progress in the status panes, then its line index and
-    // block comments, then the hit last asked for); a directory row or
-    // null clears the text. Any load under way is abandoned.
+    // Selecting a row of the file list. A file row is opened in the
+    // background and shown as soon as its bytes are there, at the hit last
+    // asked for; its line index and block comments follow in steps
+    // (progress in the status panes), and the scroll range and colours
+    // follow them. A directory row or null clears the text. Any load under
+    // way is abandoned.
     void loadFile(FoundFile* file);
     // Call before deleting a record the view may show or be reading (the
     // placeholder row when the first file arrives): the view lets go of it.
     void forgetFile(const FoundFile* file);
+    // Until the line index and the comments are complete.
     bool isLoading() const { return m_loads.loading(); }
     bool textLoaded() const { return m_textLoaded; }
-    const char* text() const { return m_text.get(); }
+    const char* text() const { return m_text; }
     std::int64_t textLength() const { return m_textLength; }
     const FoundFile* file() const { return m_file; }
 
@@ -162,6 +168,13 @@ private:
     void OnLoadDone(Message& message);
 
     void startLoad(FoundFile& file);
+    // Takes what a step of the load found; the first one brings the text.
+    void takeStep(FoundFile& file, FileTextStep& step);
+    void showBytes(FoundFile& file, std::shared_ptr<const FileBytes> bytes);
+    // The comment pass has come this far: below it every comment is known.
+    void takeComments(FileTextStep& step);
+    void finishLoad(FoundFile& file, FileTextStep& last);
+    std::span<const CommentRange> commentRanges() const;
     void dropText();
     void setTextCommandsEnabled(bool enabled);
     void showStatus(const std::string& pane1, const std::string& pane2);
@@ -211,8 +224,20 @@ private:
     int m_columnWidthPastEnd = 2;
 
     // The loaded text, `m_textLength` + 2 bytes; null while there is none.
-    std::unique_ptr<char[]> m_text;
+    std::shared_ptr<const FileBytes> m_bytes;
+    const char* m_text = nullptr;
     std::int64_t m_textLength = 0;
+    TextLines m_lines;
+    // While the load builds them: the index so far and the line count it
+    // has reached, the comments so far (the last one still open while
+    // `m_openCommentShown`) and how far the pass has come.
+    bool m_indexGrowing = false;
+    std::vector<std::int64_t> m_growingIndex;
+    std::int64_t m_linesSoFar = 0;
+    bool m_commentsGrowing = false;
+    std::vector<CommentRange> m_growingComments;
+    bool m_openCommentShown = false;
+    std::int64_t m_commentsUpTo = 0;
     bool m_textLoaded = false;
     const FoundFile* m_file = nullptr;  // borrowed from the results window
     int m_currentHit = -1;

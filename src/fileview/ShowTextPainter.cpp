@@ -3,6 +3,7 @@
 #include "config/QvConfig.h"
 #include "filetext/DisplayLine.h"
 #include "filetext/LineIndex.h"
+#include "filetext/TextLines.h"
 #include "fileview/LinePainter.h"
 #include "framework/SystemColors.h"
 #include "search/FoundFile.h"
@@ -34,7 +35,7 @@ int ShowTextPainter::paint()
     m_painter.fillRect(m_update, lines.background(RoleViewText));
     const FoundFile* file = m_picture.file;
     const char* text = m_picture.text;
-    if (text == nullptr || file == nullptr || !file->isFile())
+    if (text == nullptr || file == nullptr || !file->isFile() || m_picture.lines == nullptr)
         return 0;
 
     m_painter.save();
@@ -47,7 +48,7 @@ int ShowTextPainter::paint()
     const std::int64_t length = m_picture.textLength;
     const std::int64_t first = std::max(0, m_picture.topLine - 1);
     const std::int64_t end = first + m_picture.viewportHeight / lineHeight + 2;
-    std::int64_t position = lineStartOf(file->lineIndex(), text, length, first);
+    std::int64_t position = m_picture.lines->lineStart(first);
     int nextHit = firstHitFrom(first);
     qreal y = static_cast<qreal>((first - m_picture.topLine) * lineHeight);
     qreal widest = 0;
@@ -60,7 +61,7 @@ int ShowTextPainter::paint()
             const DisplayLine shown(std::string_view(text + position, width), config.showASCII() != 0);
             const auto [from, to] = selectionOn(line);
             const qreal x =
-                lines.paintLine(shown, set, position, file->commentRanges(), RoleViewText, 0, y, {from, to, selected});
+                lines.paintLine(shown, set, position, m_picture.comments, RoleViewText, 0, y, {from, to, selected});
             widest = std::max(widest, x);
             drawHits(lines, shown, line, position, y, nextHit);
         }

@@ -6,6 +6,7 @@
 // origin moved by the horizontal offset. The painter draws from a value of
 // what the view shows and never sees the view itself.
 
+#include "common/CommentRange.h"
 #include "fileview/TextSelection.h"
 
 #include <QFont>
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 class QPainter;
@@ -23,6 +25,7 @@ class CQvConfig;
 class DisplayLine;
 class FoundFile;
 class LinePainter;
+class TextLines;
 
 // What the file view shows, for one paint.
 struct FileViewPicture {
@@ -34,6 +37,9 @@ struct FileViewPicture {
     // The loaded text of `file`; null while none is loaded.
     const char* text = nullptr;
     std::int64_t textLength = 0;
+    // Its lines, and the block comments known so far.
+    const TextLines* lines = nullptr;
+    std::span<const CommentRange> comments;
     const FoundFile* file = nullptr;
     int topLine = 0;
     int horizontalOffset = 0;

@@ -16,7 +16,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/TextCoding.h"
-#include "search/ByteScan.h"
+#include "common/ByteScan.h"
 #include "search/FoundFile.h"
 #include "search/WildcardMatch.h"
 

@@ -4,6 +4,7 @@
 #include "filetext/DisplayLine.h"
 #include "filetext/FileText.h"
 #include "filetext/LineIndex.h"
+#include "filetext/TextLines.h"
 
 #include "support/TempDir.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,96 @@ TEST(LineIndexTest, AKnownLineCountLimitsTheIndexAndStays)
               static_cast<std::int64_t>(text.find("line 65")));
 }
 
+// Every line start of a text, walked byte by byte as plainly as the line
+// rule says it; the starts the fast walks find must be these.
+std::vector<std::int64_t> plainLineStarts(const std::string& text)
+{
+    std::vector<std::int64_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            starts.push_back(static_cast<std::int64_t>(i) + 1);
+        } else if (text[i] == '\r') {
+            // Past the end when the text ends at the CR.
+            starts.push_back(static_cast<std::int64_t>(i) + 2);
+            ++i; // the byte a CR swallows
+        }
+    }
+    return starts;
+}
+
+// Texts of few, many and clustered line breaks, bare CRs among them, long
+// enough to cross many 64-byte blocks.
+std::vector<std::string> randomTexts()
+{
+    std::mt19937 random(19);
+    std::vector<std::string> texts{"", "\r", "\r\r", "\r\r\n", "a\r", "\n\r\n\r\r\n"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text(random() % 700, 'a');
+        const unsigned density = 2 + random() % 60;
+        for (char& c : text) {
+            if (random() % density == 0)
+                c = "\r\n\n\r\rb"[random() % 6];
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(LineIndexTest, FastWalksAgreeWithThePlainLineRule)
+{
+    for (const std::string& text : randomTexts()) {
+        const auto length = static_cast<std::int64_t>(text.size());
+        const char* bytes = text.data();
+        std::vector<std::int64_t> starts = plainLineStarts(text);
+        const auto lineCount = static_cast<std::int64_t>(starts.size()) - 1;
+        SCOPED_TRACE(::testing::PrintToString(text));
+
+        const LineIndex index = buildLineIndex(bytes, length, std::nullopt);
+        EXPECT_EQ(index.lineCount, lineCount);
+        std::vector<std::int64_t> everyTwentieth;
+        for (std::size_t line = 0; line < starts.size(); line += kLineIndexStep) {
+            if (line == 0 || starts[line] < length)
+                everyTwentieth.push_back(starts[line]);
+        }
+        EXPECT_EQ(index.starts, everyTwentieth);
+
+        for (std::size_t line = 0; line < starts.size(); ++line) {
+            const std::int64_t start = starts[line];
+            ASSERT_EQ(lineStartOf(index.starts, bytes, length, static_cast<std::int64_t>(line)), std::min(start, length));
+            if (line + 1 < starts.size() && starts[line + 1] <= length) {
+                ASSERT_EQ(previousLineStart(bytes, starts[line + 1]), start) << "line " << line;
+            }
+            const std::int64_t end = line + 1 < starts.size() ? starts[line + 1] : length;
+            for (std::int64_t offset = start; offset < std::min(end, length); ++offset) {
+                // The byte a CR swallowed counts to the line after it.
+                const bool swallowed = offset > start && offset + 1 == end && bytes[offset - 1] == '\r'
+                                       && offset - 1 == start + lineLengthAt(bytes, length, start);
+                ASSERT_EQ(lineStartBefore(bytes, offset), swallowed ? end : start) << "offset " << offset;
+            }
+        }
+
+        // A growing index, reached only a little way, and the line of a hit
+        // further on find the same lines as the finished index.
+        LineIndexer indexer(bytes, length, std::nullopt);
+        std::vector<std::int64_t> growing;
+        indexer.scan(length / 3, growing);
+        TextLines lines;
+        lines.reset(bytes, length);
+        lines.setIndex(&growing, false);
+        const std::size_t hitLine = starts.size() * 2 / 3;
+        if (starts[hitLine] < length)
+            lines.setAnchor(static_cast<std::int64_t>(hitLine), starts[hitLine]);
+        for (std::size_t line = starts.size() + 1; line-- > 0;) {
+            ASSERT_EQ(lines.lineStart(static_cast<std::int64_t>(line)),
+                      lineStartOf(index.starts, bytes, length, static_cast<std::int64_t>(line)))
+                << "line " << line;
+        }
+        indexer.scan(length, growing);
+        EXPECT_EQ(growing, index.starts);
+        EXPECT_EQ(indexer.lineCount(), lineCount);
+    }
+}
+
 TEST(DisplayLineTest, DosTextIsConvertedForDisplayWithByteColumnsKept)
 {
     // "Grüße" in code page 850, then a UTF-8 line for native mode.
@@ -128,29 +220,56 @@ TEST(DisplayLineTest, DosTextIsConvertedForDisplayWithByteColumnsKept)
     EXPECT_EQ(native.previousColumn(4), 2);
 }
 
-TEST(FileTextTest, ReadsInTwentyChunksWithProgress)
+// Steps handed over by a read, kept for the test.
+struct Steps {
+    std::vector<std::unique_ptr<FileTextStep>> all;
+    StepHandler handler()
+    {
+        return [this](std::unique_ptr<FileTextStep> step) { all.push_back(std::move(step)); };
+    }
+};
+
+std::string textOf(const FileBytes& bytes)
+{
+    return std::string(bytes.data(), static_cast<std::size_t>(bytes.length()));
+}
+
+TEST(FileTextTest, HandsOverTheBytesFirstThenTheIndexInTwentySteps)
 {
     const TempDir dir;
     const std::string bytes = numberedLines(500, "\r\n");
     const std::string path = dir.write("big.txt", bytes);
-    std::vector<unsigned> percents;
     const std::atomic<bool> abort{false};
-    FileTextRequest request;
-    request.path = path;
-    const FileTextResult result = readFileText(request, [&](unsigned percent) { percents.push_back(percent); }, abort);
+    for (const bool copy : {false, true}) {
+        FileTextRequest request;
+        request.path = path;
+        request.copy = copy;
+        Steps steps;
+        const FileTextResult result = readFileText(request, steps.handler(), abort);
 
-    ASSERT_EQ(result.status, FileTextResult::Status::Loaded);
-    ASSERT_EQ(result.length, static_cast<std::int64_t>(bytes.size()));
-    EXPECT_EQ(std::string(result.text.get(), static_cast<std::size_t>(result.length)), bytes);
-    EXPECT_EQ(result.text[static_cast<std::size_t>(result.length)], 0);
-    // Chunks of size / 20 + 1 bytes: twenty reads, the last one shorter.
-    ASSERT_EQ(percents.size(), 20u);
-    EXPECT_EQ(percents.front(), 0u);
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
-    EXPECT_LT(percents.back(), 100u);
-    ASSERT_TRUE(result.index.has_value());
-    EXPECT_EQ(result.index->lineCount, 500);
-    EXPECT_FALSE(result.commentRanges.has_value());
+        ASSERT_EQ(result.status, FileTextResult::Status::Loaded);
+        ASSERT_EQ(steps.all.size(), 20u);
+        const FileBytes& text = *steps.all.front()->bytes;
+        EXPECT_EQ(text.mapped(), !copy);
+        EXPECT_EQ(textOf(text), bytes);
+        EXPECT_EQ(text.data()[text.length()], 0);
+        EXPECT_EQ(text.data()[text.length() + 1], 0);
+        EXPECT_TRUE(steps.all.front()->starts.empty()) << "the first screen waits for nothing";
+        std::vector<std::int64_t> starts;
+        unsigned percent = 0;
+        for (const auto& step : steps.all) {
+            EXPECT_GE(step->percent, percent);
+            percent = step->percent;
+            starts.insert(starts.end(), step->starts.begin(), step->starts.end());
+        }
+        EXPECT_EQ(steps.all.front()->percent, 0u);
+        EXPECT_LT(percent, 100u);
+        starts.insert(starts.end(), result.last.starts.begin(), result.last.starts.end());
+        const LineIndex whole = buildLineIndex(bytes.data(), static_cast<std::int64_t>(bytes.size()), std::nullopt);
+        EXPECT_EQ(starts, whole.starts);
+        EXPECT_EQ(result.last.lineCount, 500);
+        EXPECT_TRUE(result.last.comments.empty());
+    }
 }
 
 TEST(FileTextTest, EmptyMissingAndAbortedReads)
@@ -161,13 +280,14 @@ TEST(FileTextTest, EmptyMissingAndAbortedReads)
     FileTextRequest request;
 
     request.path = dir.write("empty.txt", "");
-    int progressCalls = 0;
-    FileTextResult result = readFileText(request, [&](unsigned) { ++progressCalls; }, keepGoing);
+    Steps steps;
+    FileTextResult result = readFileText(request, steps.handler(), keepGoing);
     EXPECT_EQ(result.status, FileTextResult::Status::Loaded);
-    EXPECT_EQ(result.length, 0);
-    EXPECT_EQ(progressCalls, 0);
-    ASSERT_TRUE(result.index.has_value());
-    EXPECT_EQ(result.index->lineCount, 0);
+    EXPECT_TRUE(steps.all.empty());
+    ASSERT_TRUE(result.last.bytes);
+    EXPECT_EQ(result.last.bytes->length(), 0);
+    EXPECT_EQ(result.last.starts, (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(result.last.lineCount, 0);
 
     request.path = dir.path() + "/missing.txt";
     EXPECT_EQ(readFileText(request, {}, keepGoing).status, FileTextResult::Status::Failed);
@@ -191,25 +311,62 @@ TEST(FileTextTest, EmptyMissingAndAbortedReads)
     request.path = dir.write("some.txt", "some text\n");
     result = readFileText(request, {}, aborted);
     EXPECT_EQ(result.status, FileTextResult::Status::Aborted);
-    EXPECT_EQ(result.text, nullptr);
+    EXPECT_FALSE(result.last.bytes);
 }
 
-TEST(FileTextTest, FindsBlockCommentsWhenAsked)
+TEST(FileTextTest, FindsBlockCommentsStepByStepWhenAsked)
 {
     const TempDir dir;
     HighlightSet set;
     set.blockStartList.addTail(std::make_unique<std::string>("/*"));
     set.blockEndList.addTail(std::make_unique<std::string>("*/"));
     set.PrepareLookup();
+    // A comment open over most of the file: the steps tell it open as far
+    // as the pass has come.
+    std::string text = "a /* b\n";
+    while (text.size() < 2000)
+        text += "still in the comment\n";
+    text += "c */ d\n";
     FileTextRequest request;
-    request.path = dir.write("c.c", "a /* b\nc */ d\n");
+    request.path = dir.write("c.c", text);
     request.commentSet = &set;
     request.buildIndex = false;
     const std::atomic<bool> abort{false};
+    Steps steps;
+    const FileTextResult result = readFileText(request, steps.handler(), abort);
+    ASSERT_EQ(result.status, FileTextResult::Status::Loaded);
+    ASSERT_GE(steps.all.size(), 3u);
+    const FileTextStep& middle = *steps.all[steps.all.size() / 2];
+    EXPECT_EQ(middle.openComment, 2);
+    EXPECT_GT(middle.commentsUpTo, 1000);
+    EXPECT_EQ(result.last.comments,
+              (std::vector<CommentRange>{{2, static_cast<std::int64_t>(text.find("*/")) + 1}}));
+    EXPECT_EQ(result.last.openComment, -1);
+    EXPECT_EQ(result.last.commentsUpTo, static_cast<std::int64_t>(text.size()));
+    EXPECT_TRUE(result.last.starts.empty());
+}
+
+TEST(FileTextTest, AMappedFileTruncatedWhileShownReadsAsZeros)
+{
+    const TempDir dir;
+    const std::string bytes(3 * 65536 + 100, 'x');
+    const std::string path = dir.write("shrinks.txt", bytes);
+    FileTextRequest request;
+    request.path = path;
+    request.buildIndex = false;
+    const std::atomic<bool> abort{false};
     const FileTextResult result = readFileText(request, {}, abort);
-    ASSERT_TRUE(result.commentRanges.has_value());
-    EXPECT_EQ(*result.commentRanges, (std::vector<CommentRange>{{2, 10}}));
-    EXPECT_FALSE(result.index.has_value());
+    ASSERT_EQ(result.status, FileTextResult::Status::Loaded);
+    const std::shared_ptr<const FileBytes> text = result.last.bytes;
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->mapped());
+    EXPECT_EQ(text->data()[70000], 'x');
+    ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+    // Without the guard these reads end the process with SIGBUS.
+    EXPECT_EQ(text->data()[text->length() - 1], 0);
+    EXPECT_EQ(text->data()[150000], 0);
+    EXPECT_EQ(text->data()[10], 'x') << "the bytes still in the file stay";
+    EXPECT_EQ(lineLengthAt(text->data(), text->length(), 0), text->length()) << "a walk over the lost part ends";
 }
 
 TEST(FileTextTest, BackgroundReadHandsOverItsResultOnceAndStopsWhenDestroyed)
@@ -227,7 +384,7 @@ TEST(FileTextTest, BackgroundReadHandsOverItsResultOnceAndStopsWhenDestroyed)
         ASSERT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready);
         const std::unique_ptr<FileTextResult> received = future.get();
         EXPECT_EQ(received->status, FileTextResult::Status::Loaded);
-        EXPECT_EQ(received->length, 8);
+        EXPECT_EQ(received->last.lineCount, 2);
     }
 
     // Destroyed at once: the thread is waited for and still reports once,

@@ -131,6 +131,34 @@ TEST_F(ShowTextLoadTest, AnotherFileSelectedWhileOneLoadsWins)
     EXPECT_EQ(m_log.finished, 1);
 }
 
+TEST_F(ShowTextLoadTest, AFileTruncatedWhileShownNeverCrashesTheView)
+{
+    const std::string text = lines(100000);
+    FoundFile& file = addFile("shrinks.txt", text, {{90000, 0, 4}});
+    load(file);
+    ASSERT_TRUE(m_view->textLoaded());
+    ASSERT_EQ(::truncate((m_dir.path() + "/shrinks.txt").c_str(), 100), 0);
+    // Painting, paging and copying read the lost part: it reads as zero
+    // bytes, the lines the index knew stay.
+    m_view->viewport()->repaint();
+    m_view->vScroll(CShowText::PageDown);
+    m_view->viewport()->repaint();
+    EXPECT_EQ(m_view->lineLength(90000), m_view->textLength() - m_view->lineStart(90000));
+    EXPECT_EQ(std::string(m_view->text(), 10), text.substr(0, 10));
+    std::string copied;
+    FileViewHooks hooks;
+    hooks.clipboard = [&](const std::string& bytes, const QString&) {
+        copied = bytes;
+        return true;
+    };
+    m_view->setHooks(std::move(hooks));
+    m_view->OnMarkAll();
+    m_view->OnCopy();
+    EXPECT_EQ(copied.substr(0, 100), text.substr(0, 100));
+    EXPECT_EQ(copied.find_first_not_of('\0', 100), std::string::npos);
+    EXPECT_EQ(m_view->lineCount(), 100000);
+}
+
 TEST_F(ShowTextLoadTest, LineIndexAndCommentsAreBuiltOncePerFile)
 {
     FoundFile& file = addFile("c.c", "/* a\n b */ int x;\n" + lines(50), {{2, 6, 9}});

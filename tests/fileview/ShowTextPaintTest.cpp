@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <optional>
 
 namespace quorliner::testing {
 namespace {
@@ -38,6 +39,40 @@ protected:
         const qreal left = metrics.horizontalAdvance(shown.left(character));
         const qreal right = metrics.horizontalAdvance(shown.left(character + 1));
         return image.pixelColor(static_cast<int>((left + right) / 2), line * m_view->lineHeight());
+    }
+
+    // What the view shows at a moment.
+    struct Showing {
+        QImage image;
+        int topLine = 0;
+        int rangeMaximum = 0;
+        int caretLine = 0;
+        int caretColumn = 0;
+        bool indexed = false;
+    };
+
+    Showing showing(const FoundFile& file)
+    {
+        // What the posted size message would do next.
+        m_view->onSize(m_view->viewport()->width(), m_view->viewport()->height());
+        return {m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), m_view->topLine(), m_view->verticalScrollBar()->maximum(),
+                m_view->caretLine(), m_view->caretColumn(), !file.lineIndex().empty()};
+    }
+
+    // Loads the file and returns what the view showed when its text had
+    // arrived and its index had not: at the progress of the step after the
+    // first, whose work is still to be taken.
+    Showing loadTakingTheFirstScreen(FoundFile& file)
+    {
+        std::optional<Showing> early;
+        m_onPanes = [&] {
+            if (!early && m_view->textLoaded() && m_view->isLoading())
+                early = showing(file);
+        };
+        load(file);
+        m_onPanes = {};
+        EXPECT_TRUE(early.has_value());
+        return early.value_or(Showing{});
     }
 
     // How many pixels of visible line `line` have this colour.
@@ -153,6 +188,61 @@ TEST_F(ShowTextPaintTest, ABlockCommentIsColouredOnEveryLineAlsoScrolledAway)
     // Line 20 (row 1): comment text only, no plain-text colour.
     EXPECT_GT(pixelsOf(image, foregroundOf(RoleViewComments), 1), 0);
     EXPECT_EQ(pixelsOf(image, foregroundOf(RoleViewText), 1), 0);
+}
+
+std::string numberedCode(int lines, const std::string& head = "", const std::string& tail = "")
+{
+    std::string text = head;
+    for (int line = 1; line <= lines; ++line)
+        text += "line " + std::to_string(line) + " value = count * " + std::to_string(line) + ";\n";
+    return text + tail;
+}
+
+TEST_F(ShowTextPaintTest, AHitFarIntoAFileShowsAtOnceAsItDoesOnceTheIndexIsComplete)
+{
+    const std::string text = numberedCode(30000);
+    const std::string hitLine = "line 25000 value = count * 25000;";
+    for (const bool counted : {true, false}) {
+        FoundFile& file =
+            addFile(counted ? "counted.c" : "uncounted.c", text, {{25000, 11, 16}, {25001, 0, 4}}, counted);
+        const Showing early = loadTakingTheFirstScreen(file);
+        const Showing late = showing(file);
+        SCOPED_TRACE(counted ? "line count known" : "line count unknown");
+        EXPECT_FALSE(early.indexed);
+        ASSERT_TRUE(late.indexed);
+        EXPECT_EQ(early.topLine, 25000 - 1 - 10);
+        EXPECT_EQ(late.topLine, early.topLine) << "the view never jumps";
+        EXPECT_EQ(late.caretLine, early.caretLine);
+        EXPECT_EQ(late.caretColumn, 11);
+        // The vertical bar takes its room only when the posted size message
+        // has laid the view out: the text to its left is compared.
+        const QRect common = early.image.rect().intersected(late.image.rect());
+        EXPECT_EQ(early.image.copy(common), late.image.copy(common)) << "the same lines, hits and colours";
+        if (counted)
+            EXPECT_EQ(early.rangeMaximum, late.rangeMaximum);
+        else
+            EXPECT_LE(early.rangeMaximum, late.rangeMaximum);
+        EXPECT_EQ(late.rangeMaximum, 30000 - 20 + 1);
+        // The current hit on its characters, the other hit below it.
+        const QString shown = QString::fromStdString(hitLine);
+        EXPECT_EQ(cellColor(early.image, shown, 12, 10), backgroundOf(RoleViewCurrentHit));
+        EXPECT_EQ(cellColor(early.image, shown, 2, 11), backgroundOf(RoleViewSearchHit));
+        EXPECT_NE(cellColor(early.image, shown, 2, 10), backgroundOf(RoleViewSearchHit));
+    }
+}
+
+TEST_F(ShowTextPaintTest, ABlockCommentOpenedAboveTheFirstScreenIsColouredOnceThePassReachesIt)
+{
+    const std::string text = numberedCode(30000, "/* opened at the top\n", "*/\nint x;\n");
+    FoundFile& file = addFile("opened.c", text, {{25001, 0, 4}});
+    const Showing early = loadTakingTheFirstScreen(file);
+    const Showing late = showing(file);
+    ASSERT_EQ(early.topLine, late.topLine);
+    // Row 5 is five lines above the hit.
+    EXPECT_EQ(pixelsOf(early.image, foregroundOf(RoleViewComments), 5), 0) << "the pass had not come this far";
+    EXPECT_GT(pixelsOf(late.image, foregroundOf(RoleViewComments), 5), 0);
+    EXPECT_EQ(pixelsOf(late.image, foregroundOf(RoleViewText), 5), 0);
+    EXPECT_EQ(file.commentRanges(), (std::vector<CommentRange>{{0, static_cast<std::int64_t>(text.find("*/")) + 1}}));
 }
 
 TEST_F(ShowTextPaintTest, FocusedViewUsesTheCurrentBackgroundExceptForOwnBackgrounds)

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -74,7 +75,11 @@ protected:
         m_config->setLanguage(language);
         m_view = std::make_unique<CShowText>(*m_config);
         FileViewHooks hooks;
-        hooks.statusPanes = [this](const std::string& a, const std::string& b) { m_log.panes.emplace_back(a, b); };
+        hooks.statusPanes = [this](const std::string& a, const std::string& b) {
+            m_log.panes.emplace_back(a, b);
+            if (m_onPanes)
+                m_onPanes();
+        };
         hooks.caretPosition = [this](int column, int line) { m_log.carets.emplace_back(column, line); };
         hooks.textCommandsEnabled = [this](bool enabled) { m_log.commandsEnabled.push_back(enabled); };
         hooks.loadFinished = [this](FoundFile&, bool) { ++m_log.finished; };
@@ -162,6 +167,8 @@ protected:
     std::unique_ptr<CQvConfig> m_config;
     std::vector<std::unique_ptr<FoundFile>> m_files;
     HookLog m_log;
+    // Called whenever the view sets the status panes (each load step).
+    std::function<void()> m_onPanes;
     std::unique_ptr<CShowText> m_view;
 };
 

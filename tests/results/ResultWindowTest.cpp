@@ -124,9 +124,9 @@ TEST_F(ResultWindowTest, TheFirstFileIsSelectedBelowItsDirectoryRowWithItsHits)
     EXPECT_EQ(hits.selectedRow(), 0);
     EXPECT_EQ(window->fileView().shownFile(), first);
     EXPECT_EQ(window->fileView().shownHit(), 1);
-    // Once the text is read: the hit at line 2, byte 4 is "Row" 2 and
-    // "Column" 5, as the row shows.
-    ASSERT_TRUE(waitUntil([window] { return window->fileView().textLoaded(); }));
+    // Once the text is loaded, its index complete: the hit at line 2, byte
+    // 4 is "Row" 2 and "Column" 5, as the row shows.
+    ASSERT_TRUE(waitUntil([window] { return window->fileView().textLoaded() && !window->fileView().isLoading(); }));
     EXPECT_EQ(window->statusBar().paneText(1), "Row       2");
     EXPECT_EQ(window->statusBar().paneText(2), "Column       5");
 

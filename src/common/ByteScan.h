@@ -1,7 +1,8 @@
 #pragma once
 
-// Classification of 64-byte blocks for the text matcher: which bytes are CR,
-// which are LF and which may start a candidate. One bit per byte, bit i for
+// Classification of 64-byte blocks for the text matcher and the file view's
+// scans: which bytes are CR, which are LF and which are of interest (a
+// candidate's first byte, a comment marker's). One bit per byte, bit i for
 // byte i, so line breaks are counted with popcount and events are visited
 // with count-trailing-zeros instead of a test per byte.
 
