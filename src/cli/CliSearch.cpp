@@ -114,7 +114,7 @@ struct CliSearch::Operand {
 };
 
 CliSearch::CliSearch(const CliOptions& options, CliStreams streams)
-    : m_options(options), m_streams(streams), m_style{streams.color, options.nullAfterPath},
+    : m_options(options), m_streams(streams), m_style{streams.color, options.nullAfterPath, streams.colors},
       m_dateFormat(options.dateFormat)
 {
 }

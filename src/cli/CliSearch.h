@@ -26,8 +26,9 @@ struct CliStreams {
     TextOutput& err;
     ProgressLine* progress = nullptr;  // null unless standard error is a terminal
     bool outIsTerminal = false;        // then every file's lines are flushed at once
-    bool color = false;                // grep's colours on the plain lines
+    bool color = false;                // colours on the plain lines
     int input = 0;                     // what the path "-" reads
+    ColorScheme colors = {};
 };
 
 // The request of the options, not yet prepared.

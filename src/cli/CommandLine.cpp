@@ -88,7 +88,8 @@ const HelpSection kSections[] = {
                             "is a terminal, TERM is not \"dumb\" and NO_COLOR is\n"
                             "not set), always or never. Paths are magenta, line\n"
                             "and column green, separators cyan and the hit bold\n"
-                            "red, as grep shows them"},
+                            "red, as grep shows them; GREP_COLORS changes them\n"
+                            "as in grep (mt, ms, fn, ln, se and ne)"},
          {"-n, --line-number, -H, --with-filename", "taken for grep's sake: lines and paths are\nalways shown"},
          {"--json", "one JSON object per hit: path, line (1-based),\n"
                     "start and end (0-based byte columns in text),\n"

@@ -76,35 +76,40 @@ void appendNumberField(std::string& out, std::string_view name, std::int64_t val
     out += std::to_string(value);
 }
 
-// grep's colours and the way it writes them: each coloured piece ends with
-// the reset and an erase to the line's end, so a background colour never
-// runs on.
-constexpr std::string_view kPathColor = "\33[35m\33[K";
-constexpr std::string_view kLineColor = "\33[32m\33[K";
-constexpr std::string_view kSeparatorColor = "\33[36m\33[K";
-constexpr std::string_view kHitColor = "\33[01;31m\33[K";
-constexpr std::string_view kColorEnd = "\33[m\33[K";
-
-void appendColored(std::string& out, std::string_view text, std::string_view color, const PlainStyle& style)
+// A coloured piece as grep writes it: the colour, then the reset, each
+// followed by an erase to the line's end unless the scheme leaves it out.
+void startColor(std::string& out, std::string_view color, const ColorScheme& colors)
 {
-    if (!style.color) {
+    out += "\33[";
+    out += color;
+    out += colors.eraseLine ? "m\33[K" : "m";
+}
+
+void endColor(std::string& out, const ColorScheme& colors)
+{
+    out += colors.eraseLine ? "\33[m\33[K" : "\33[m";
+}
+
+void appendColored(std::string& out, std::string_view text, const std::string& color, const PlainStyle& style)
+{
+    if (!style.color || color.empty()) {
         out += text;
         return;
     }
-    out += color;
+    startColor(out, color, style.colors);
     out += text;
-    out += kColorEnd;
+    endColor(out, style.colors);
 }
 
 void appendSeparator(std::string& out, const PlainStyle& style)
 {
-    appendColored(out, ":", kSeparatorColor, style);
+    appendColored(out, ":", style.colors.separator, style);
 }
 
 // The path and what follows it: ":" or, with --null, a NUL.
 void appendPath(std::string& out, std::string_view path, const PlainStyle& style)
 {
-    appendColored(out, path, kPathColor, style);
+    appendColored(out, path, style.colors.path, style);
     if (style.nullAfterPath)
         out += '\0';
     else
@@ -123,6 +128,37 @@ void appendLineText(std::string& out, std::string_view bytes, bool dosText)
 }
 
 } // namespace
+
+ColorScheme colorSchemeOf(const char* grepColors)
+{
+    ColorScheme colors;
+    std::string_view rest = grepColors != nullptr ? grepColors : "";
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(':');
+        const std::string_view capability = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (capability == "ne") {
+            colors.eraseLine = false;
+            continue;
+        }
+        const std::size_t equals = capability.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view name = capability.substr(0, equals);
+        const std::string_view value = capability.substr(equals + 1);
+        if (value.find_first_not_of("0123456789;") != std::string_view::npos)
+            continue;
+        if (name == "mt" || name == "ms")
+            colors.hit = value;
+        else if (name == "fn")
+            colors.path = value;
+        else if (name == "ln")
+            colors.number = value;
+        else if (name == "se")
+            colors.separator = value;
+    }
+    return colors;
+}
 
 std::string jsonString(std::string_view bytes, bool dosText, bool& exact)
 {
@@ -183,22 +219,22 @@ void appendPlainHit(std::string& out, std::string_view path, const SearchHit& hi
                     const PlainStyle& style)
 {
     appendPath(out, path, style);
-    appendColored(out, std::to_string(hit.line), kLineColor, style);
+    appendColored(out, std::to_string(hit.line), style.colors.number, style);
     appendSeparator(out, style);
-    appendColored(out, std::to_string(hit.lineColumn + 1), kLineColor, style);
+    appendColored(out, std::to_string(hit.lineColumn + 1), style.colors.number, style);
     appendSeparator(out, style);
     const std::string_view text = hit.lineText;
-    const bool marked = style.color && hit.startColumn >= 0 && hit.startColumn <= hit.endColumn &&
-                        static_cast<std::size_t>(hit.endColumn) <= text.size();
+    const bool marked = style.color && !style.colors.hit.empty() && hit.startColumn >= 0 &&
+                        hit.startColumn <= hit.endColumn && static_cast<std::size_t>(hit.endColumn) <= text.size();
     if (!marked) {
         appendLineText(out, text, dosText);
     } else {
         const auto start = static_cast<std::size_t>(hit.startColumn);
         const auto end = static_cast<std::size_t>(hit.endColumn);
         appendLineText(out, text.substr(0, start), dosText);
-        out += kHitColor;
+        startColor(out, style.colors.hit, style.colors);
         appendLineText(out, text.substr(start, end - start), dosText);
-        out += kColorEnd;
+        endColor(out, style.colors);
         appendLineText(out, text.substr(end), dosText);
     }
     out += '\n';
@@ -206,7 +242,7 @@ void appendPlainHit(std::string& out, std::string_view path, const SearchHit& hi
 
 void appendPlainFile(std::string& out, std::string_view path, const PlainStyle& style)
 {
-    appendColored(out, path, kPathColor, style);
+    appendColored(out, path, style.colors.path, style);
     out += style.nullAfterPath ? '\0' : '\n';
 }
 

@@ -10,12 +10,30 @@ namespace quorliner {
 
 struct SearchHit;
 
-// How the plain lines look: in grep's colours (path magenta, line and
-// column green, separators cyan, the hit bold red), and with a NUL after the
-// path instead of ":" or the line end, for `xargs -0`.
+// The colours of the plain lines as the parameters of an SGR sequence
+// ("01;31"): grep's unless GREP_COLORS says otherwise. An empty one leaves
+// its piece uncoloured.
+struct ColorScheme {
+    std::string path = "35";       // magenta
+    std::string number = "32";     // line and column, green
+    std::string separator = "36";  // cyan
+    std::string hit = "01;31";     // bold red
+    bool eraseLine = true;         // "\33[K" after each sequence, so a background never runs on
+};
+
+// The scheme of grep's GREP_COLORS ("ms=01;32:fn=34:ne"; null for none): mt
+// and ms colour the hit, fn the path, ln the line and column, se the
+// separators, and ne leaves out the erasing. A capability whose value holds
+// anything but digits and ";", and one this program shows nothing for, is
+// passed over.
+ColorScheme colorSchemeOf(const char* grepColors);
+
+// How the plain lines look: coloured or not, and with a NUL after the path
+// instead of ":" or the line end, for `xargs -0`.
 struct PlainStyle {
     bool color = false;
     bool nullAfterPath = false;
+    ColorScheme colors;
 };
 
 // "path:line:column:text\n", the column 1-based and counted in bytes from

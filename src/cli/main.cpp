@@ -77,7 +77,8 @@ int main(int argc, char** argv)
     if (isatty(STDERR_FILENO))
         progress = std::make_unique<ProgressLine>(err, terminalWidth());
     const bool color = colorWanted(options.color, outIsTerminal, std::getenv("TERM"), std::getenv("NO_COLOR"));
-    CliSearch search(options, CliStreams{out, err, progress.get(), outIsTerminal, color, STDIN_FILENO});
+    CliSearch search(options, CliStreams{out, err, progress.get(), outIsTerminal, color, STDIN_FILENO,
+                                              colorSchemeOf(std::getenv("GREP_COLORS"))});
     g_abortFlag.store(&search.abortFlag());
     installInterruptHandler();
     const int status = search.run();

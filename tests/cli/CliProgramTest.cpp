@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <regex>
 
 #include <fcntl.h>
@@ -76,14 +78,11 @@ std::vector<std::string> sortedLines(const std::string& text, char end = '\n')
     return lines;
 }
 
-// PATH:LINE:COLUMN:TEXT without its column, as grep -Hn writes it; with
-// colours the column is a coloured number and a coloured separator.
-std::string withoutColumns(const std::string& text, bool colored = false)
+// PATH:LINE:COLUMN:TEXT without its column, as grep -Hn writes it. Colours
+// hold no ":", so the third field goes whatever colours the line has.
+std::string withoutColumns(const std::string& text)
 {
-    const std::regex column(colored ? "(\33\\[32m\33\\[K[0-9]+\33\\[m\33\\[K\33\\[36m\33\\[K:\33\\[m\33\\[K)"
-                                      "\33\\[32m\33\\[K[0-9]+\33\\[m\33\\[K\33\\[36m\33\\[K:\33\\[m\33\\[K"
-                                    : "^([^:\n]*:[0-9]+:)[0-9]+:",
-                            std::regex::multiline);
+    static const std::regex column("^([^:\n]*:[^:\n]*:)[^:\n]*:", std::regex::multiline);
     return std::regex_replace(text, column, "$1");
 }
 
@@ -148,6 +147,15 @@ protected:
     {
         if (runCommand({"grep", "--version"}, tree.dir.path()).out.find("GNU grep") == std::string::npos)
             GTEST_SKIP() << "GNU grep is not installed";
+        // The colours of whoever runs the tests are theirs alone.
+        if (const char* colors = std::getenv("GREP_COLORS"))
+            m_grepColors = colors;
+        unsetenv("GREP_COLORS");
+    }
+    void TearDown() override
+    {
+        if (m_grepColors)
+            setenv("GREP_COLORS", m_grepColors->c_str(), 1);
     }
 
     ProgramResult ours(const std::vector<std::string>& arguments, const std::string& input = "/dev/null")
@@ -161,6 +169,7 @@ protected:
     }
 
     GrepTree tree;
+    std::optional<std::string> m_grepColors;
 };
 
 TEST_F(AgainstGrep, HitsNamesCountsAndNulls)
@@ -208,13 +217,23 @@ TEST_F(AgainstGrep, FilesAndStandardInputWhateverThePatterns)
 TEST_F(AgainstGrep, Colours)
 {
     const std::string file = tree.root + "/a.c";
-    EXPECT_EQ(withoutColumns(ours({"--color=always", "foo", file}).out, true),
+    EXPECT_EQ(withoutColumns(ours({"--color=always", "foo", file}).out),
               grep({"--color=always", "-Hn", "foo", file}).out);
     EXPECT_EQ(ours({"--color=always", "-l", "foo", file}).out, grep({"--color=always", "-l", "foo", file}).out);
     EXPECT_EQ(ours({"--color=always", "-c", "foo", file}).out, grep({"--color=always", "-cH", "foo", file}).out);
     // Not on a terminal, and not when told not to.
     EXPECT_EQ(ours({"foo", file}).out.find('\33'), std::string::npos);
     EXPECT_EQ(ours({"--color=never", "foo", file}).out.find('\33'), std::string::npos);
+
+    // GREP_COLORS, as grep takes it.
+    for (const char* colors : {"ms=04;32:fn=34:ln=33:se=35", "mt=7:fn=:ne"}) {
+        setenv("GREP_COLORS", colors, 1);
+        EXPECT_EQ(withoutColumns(ours({"--color=always", "foo", file}).out),
+                  grep({"--color=always", "-Hn", "foo", file}).out)
+            << colors;
+        EXPECT_EQ(ours({"--color=always", "-c", "foo", file}).out, grep({"--color=always", "-cH", "foo", file}).out)
+            << colors;
+    }
 }
 
 TEST(CliProgramTest, VersionManualAndHelp)

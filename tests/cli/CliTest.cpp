@@ -405,14 +405,15 @@ TEST(CliSearchTest, ReadErrorGoesToStandardErrorAndFindsNothing)
 }
 
 // Runs a search with `input` as what "-" reads.
-RunResult runWithInput(const CliOptions& options, const std::string& input, bool color = false)
+RunResult runWithInput(const CliOptions& options, const std::string& input, bool color = false,
+                       const ColorScheme& colors = {})
 {
     TempDir dir;
     const std::string path = dir.write("input", input);
     const platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     StringOutput out;
     StringOutput err;
-    CliSearch search(options, CliStreams{out, err, nullptr, false, color, fd.get()});
+    CliSearch search(options, CliStreams{out, err, nullptr, false, color, fd.get(), colors});
     const int status = search.run();
     return {status, out.text(), err.text()};
 }
@@ -489,6 +490,46 @@ TEST(CliSearchTest, ColoursAsGrepShowsThem)
     options.dosText = true;
     const std::string out = runWithInput(options, "", true).out;
     EXPECT_NE(out.find(colon + "K\xc3\xa4se \33[01;31m\33[K\xc3\xa4\xc3\xa4\33[m\33[K x\n"), std::string::npos) << out;
+}
+
+TEST(CliSearchTest, GrepColorsChangeTheColours)
+{
+    struct Case {
+        const char* grepColors;
+        const char* hit;
+        const char* path;
+        const char* number;
+        const char* separator;
+        bool eraseLine;
+    };
+    const Case cases[] = {
+        {nullptr, "01;31", "35", "32", "36", true},
+        {"", "01;31", "35", "32", "36", true},
+        {"ms=01;32:fn=34:ln=33:se=35", "01;32", "34", "33", "35", true},
+        {"mt=4:ne", "4", "35", "32", "36", false},
+        {"ms=1:mt=7", "7", "35", "32", "36", true},
+        // Empty leaves a piece plain; what this program has no piece for,
+        // and values no terminal takes, are passed over.
+        {"fn=:sl=1:cx=2:bn=5:rv:mc=3", "01;31", "", "32", "36", true},
+        {"ms=1;x:fn=\33[1m:ln=3::se", "01;31", "35", "3", "36", true},
+    };
+    for (const Case& c : cases) {
+        const ColorScheme colors = colorSchemeOf(c.grepColors);
+        const std::string name = c.grepColors != nullptr ? c.grepColors : "(none)";
+        EXPECT_EQ(colors.hit, c.hit) << name;
+        EXPECT_EQ(colors.path, c.path) << name;
+        EXPECT_EQ(colors.number, c.number) << name;
+        EXPECT_EQ(colors.separator, c.separator) << name;
+        EXPECT_EQ(colors.eraseLine, c.eraseLine) << name;
+    }
+
+    TempDir dir;
+    const std::string file = dir.write("c.txt", "a foo\n");
+    CliOptions options = searchOf("foo", file);
+    EXPECT_EQ(runWithInput(options, "", true, colorSchemeOf("fn=:ln=33:se=:ms=4:ne")).out,
+              file + ":\33[33m1\33[m:\33[33m3\33[m:a \33[4mfoo\33[m\n");
+    // Nothing left to colour is the plain line.
+    EXPECT_EQ(runWithInput(options, "", true, colorSchemeOf("fn=:ln=:se=:ms=")).out, file + ":1:3:a foo\n");
 }
 
 TEST(CliSearchTest, APipeNamedAsAPathIsReadAsAStream)
