@@ -388,12 +388,25 @@ void CShowText::showHit(const FoundFile* file, int hit)
             const std::int64_t column = shown->offset - lineStart(line);
             if (column >= 0 && column <= lineLength(line))
                 m_selection.caret.column = static_cast<int>(column);
+            revealHit(*shown);
         }
     }
     m_selection.anchor = m_selection.caret;
     placeCaret();
     postSize();
     viewport()->update();
+}
+
+void CShowText::revealHit(const SearchHit& hit)
+{
+    // A hit far right in a long line is scrolled into view sideways too;
+    // the pixels count from the line's start.
+    const TextPosition start = m_selection.caret;
+    const int end = start.column + std::max(0, hit.endColumn - hit.startColumn);
+    const auto lineX = [this, &start](int column) {
+        return positionToPixel({start.line, column}).x() + m_scroll.horizontalOffset();
+    };
+    m_scroll.reveal(lineX(start.column), lineX(end), lineX(lineLength(start.line)), viewport()->width());
 }
 
 // Viewport.

@@ -33,6 +33,7 @@ namespace quorliner {
 class CQvConfig;
 class DisplayLine;
 class FoundFile;
+struct SearchHit;
 struct FileViewPicture;
 
 // What the view needs of the window around it and of the search dialog.
@@ -182,6 +183,7 @@ private:
 
     // Viewport.
     void postSize();
+    void revealHit(const SearchHit& hit);
     // Repaints the caret a scroll moved and places it anew, as the result
     // says.
     void followScroll(const ViewScroll::Result& result);

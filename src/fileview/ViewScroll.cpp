@@ -113,6 +113,17 @@ bool ViewScroll::noteWidestLine(int width)
     return m_widestLine > m_horizontalRange;
 }
 
+void ViewScroll::reveal(int left, int right, int lineWidth, int width)
+{
+    if (width <= 0 || (left >= m_horizontalOffset && right <= m_horizontalOffset + width))
+        return;
+    m_widestLine = std::max(m_widestLine, lineWidth);
+    m_horizontalRange = std::max(m_horizontalRange, m_widestLine);
+    const int wanted = right - left > width ? left : left - width / 4;
+    m_horizontalOffset = std::clamp(wanted, 0, std::max(0, m_horizontalRange - width));
+    setUpHorizontalBar(width);
+}
+
 ViewScroll::Result ViewScroll::vScroll(ScrollCode code, int position, std::int64_t lines)
 {
     // With all lines in view there is nothing to scroll.

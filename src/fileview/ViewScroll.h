@@ -63,6 +63,11 @@ public:
     // A paint met a line this wide; true when the horizontal range is now
     // short of it.
     bool noteWidestLine(int width);
+    // Scrolls sideways, without moving pixels (the view repaints), so that
+    // the pixels [left, right) of a line `lineWidth` wide are in a client
+    // area `width` wide: a quarter of the width from its left edge, or as
+    // far as the line's end allows. Nothing moves when they are in sight.
+    void reveal(int left, int right, int lineWidth, int width);
 
     // The position counts lines (vertical) or pixels (horizontal).
     Result vScroll(ScrollCode code, int position, std::int64_t lines);

@@ -12,6 +12,7 @@
 #include "results/RowPainting.h"
 #include "search/FoundFile.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -25,6 +26,21 @@ namespace {
 
 constexpr int kFirstColumnSetting = 5;
 constexpr int kTextColumnMargin = 4;
+
+// How far a line is drawn to the left so that its hit shows in a column
+// `width` wide: not at all while the hit fits, else so that the hit starts
+// a quarter into the column, or the line's end meets the column's.
+qreal hitShift(const QFontMetricsF& metrics, const DisplayLine& line, const SearchHit& hit, qreal width)
+{
+    if (hit.startColumn < 0 || hit.endColumn <= hit.startColumn || width <= 0)
+        return 0;
+    const qreal start = widthTo(metrics, line, hit.startColumn);
+    const qreal end = widthTo(metrics, line, hit.endColumn);
+    if (end <= width)
+        return 0;
+    const qreal wanted = end - start > width ? start : start - width / 4;
+    return std::clamp(wanted, qreal{0}, std::max(qreal{0}, widthTo(metrics, line, line.length()) - width));
+}
 
 } // namespace
 
@@ -110,9 +126,15 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
     drawRightAlignedCell(*painter, metrics, m_model->cellText(index.row(), 1), row.left() + width0 + width1, width1,
                          row.top());
 
-    const int x0 = row.left() + width0 + width1;
+    // The line text stays in its column; a line wider than the column shows
+    // the part around its hit.
+    const int textLeft = row.left() + width0 + width1;
+    const int textWidth = std::max(0, std::min(columns->sectionSize(2), viewport()->width() - textLeft));
     const DisplayLine line(hit->lineText, settings.showASCII() != 0);
-    lines.setVisibleRange(x0, row.right() + 1);
+    const qreal x0 = textLeft - hitShift(QFontMetricsF(font()), line, *hit, textWidth);
+    painter->save();
+    painter->setClipRect(QRect(textLeft, row.top(), textWidth, row.height()), Qt::IntersectClip);
+    lines.setVisibleRange(textLeft, textLeft + textWidth);
     lines.paintLine(line, rules, hit->offset - hit->startColumn, file->commentRanges(), textRole, x0, row.top());
     // The read-error marker has no valid columns and gets no mark.
     if (hit->startColumn >= 0 && hit->endColumn > hit->startColumn) {
@@ -120,6 +142,7 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
         lines.paintMark(line, hit->startColumn, hit->endColumn, lines.background(markRole), lines.foreground(markRole),
                         x0, row.top());
     }
+    painter->restore();
 
     if (isFocusedRow(index))
         drawFocusFrame(*painter, row, lines.foreground(textRole));

@@ -129,11 +129,18 @@ TEST_F(ShowTextPaintTest, ScrolledSidewaysHitsAndTextStayAligned)
             << character;
     }
 
-    // Showing a hit again starts at the left edge: the caret is placed
-    // there, not where the old offset would put it.
-    m_view->showHit(&file, 1);
-    EXPECT_EQ(m_view->horizontalOffset(), 0);
-    EXPECT_EQ(m_view->caretPixel().x(), static_cast<int>(std::lround(metrics.horizontalAdvance(shown.left(121)))));
+    // Showing a hit again puts it in sight, whatever the offset was: a hit
+    // past the right edge starts a quarter into the view, and the caret
+    // stands on it.
+    const int hitLeft = static_cast<int>(std::lround(metrics.horizontalAdvance(shown.left(121))));
+    ASSERT_GT(hitLeft, m_view->viewport()->width());
+    for (const int before : {0, offset}) {
+        m_view->hScroll(CShowText::ThumbTrack, before);
+        m_view->showHit(&file, 1);
+        processEvents();
+        EXPECT_EQ(m_view->horizontalOffset(), hitLeft - m_view->viewport()->width() / 4) << before;
+        EXPECT_EQ(m_view->caretPixel().x(), hitLeft - m_view->horizontalOffset()) << before;
+    }
 }
 
 TEST_F(ShowTextPaintTest, SelectionInRole14AndHitsOnTop)

@@ -8,6 +8,7 @@
 #include "fileview/ShowText.h"
 #include "framework/Menus.h"
 #include "results/ListFiles.h"
+#include "results/HitListModel.h"
 #include "results/ListText.h"
 #include "results/RowPainting.h"
 #include "results/StatusPanes.h"
@@ -15,6 +16,7 @@
 #include "search/SearchRequest.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -141,6 +143,46 @@ TEST_F(FileViewWiringTest, SelectingAHitMovesTheViewAlsoWhileTheFileIsRead)
     EXPECT_EQ(view.currentHit(), 3);
     EXPECT_EQ(view.caretLine(), 279);
     EXPECT_EQ(hits.selectedRow(), 2) << "the arrival of the text keeps the user's hit";
+}
+
+TEST_F(FileViewWiringTest, AHitFarRightInALongLineShowsItsColumnAndIsInSight)
+{
+    TempDir tree;
+    const std::string wide = std::string(301, '-') + "needle" + std::string(300, '+');
+    tree.write("wide.txt", "a needle\n" + wide + "\n");
+    CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
+    ASSERT_NE(window, nullptr);
+    window->resize(700, 500);
+    ASSERT_TRUE(loaded(window));
+    CListText& hits = window->hitList();
+    CShowText& view = window->fileView();
+    ASSERT_EQ(hits.rowCount(), 2);
+    EXPECT_EQ(hits.listModel().cellText(0, 1), "3");
+    EXPECT_EQ(hits.listModel().cellText(1, 1), "302");
+
+    const QFontMetricsF metrics(view.viewport()->font());
+    const auto inView = [&view](qreal left, qreal right) {
+        return left >= view.horizontalOffset() && right <= view.horizontalOffset() + view.viewport()->width();
+    };
+    hits.selectRow(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.horizontalOffset(), 0) << "a hit in sight does not scroll";
+    hits.selectRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->statusBar().paneText(2), "Column     302");
+    const QString line = QString::fromStdString(wide);
+    EXPECT_TRUE(inView(metrics.horizontalAdvance(line.left(301)), metrics.horizontalAdvance(line.left(307))))
+        << "offset " << view.horizontalOffset() << " of range " << view.horizontalRange();
+
+    // The hit list shows the part of the line around the hit: its row has
+    // the current hit's colour inside the text column.
+    const QImage image = hits.viewport()->grab().toImage();
+    const int y = hits.visualRect(hits.model()->index(1, 0)).center().y();
+    const QColor mark = toQColor(config().roleColor(RoleViewCurrentHit, RoleBackground));
+    bool marked = false;
+    for (int x = hits.header()->sectionPosition(2); x < image.width() && !marked; ++x)
+        marked = image.pixelColor(x, y) == mark;
+    EXPECT_TRUE(marked);
 }
 
 TEST_F(FileViewWiringTest, MarkAllAndCopyButtonsReachTheViewAndTheClipboard)
