@@ -6,6 +6,7 @@
 #include "fileview/ShowText.h"
 #include "framework/Accelerators.h"
 #include "framework/DialogTemplate.h"
+#include "highlight/CommentScan.h"
 #include "language/LanguageTable.h"
 #include "results/DragBars.h"
 #include "results/FoundCounts.h"
@@ -445,10 +446,24 @@ void CResultDialog::ApplySettings()
                 record->setDates(record->lastWriteTime(), record->lastAccessTime(), record->creationTime(), dateFormat);
         }
     }
+    scanShownFileForComments();
     m_fileList->SetListFont();
     m_hitList->SetListFont();
     m_fileView->SetViewFont();
     update();
+}
+
+void CResultDialog::scanShownFileForComments()
+{
+    // A file loaded while highlighting was off had no block-comment pass;
+    // its text is at hand, so highlighting switched on shows at once.
+    if (m_host.config().useHilighting() == 0 || !m_fileView->textLoaded())
+        return;
+    FoundFile* shown = m_fileList->recordAt(m_fileList->selectedRow());
+    if (shown == nullptr || shown != m_fileView->file() || shown->highlightSet() == nullptr || shown->commentScanDone())
+        return;
+    shown->commentRanges() = ComputeCommentRanges(*shown->highlightSet(), m_fileView->text(), m_fileView->textLength());
+    shown->setCommentScanDone(true);
 }
 
 void CResultDialog::ShowCaretPosition(std::int64_t column, std::int64_t line)
@@ -590,6 +605,8 @@ void CResultDialog::onFileSelected(int row)
 
 void CResultDialog::onFileLoaded(FoundFile& file)
 {
+    // Highlighting switched on while the file was read without the pass.
+    scanShownFileForComments();
     // The read found the file's block comments: the hit list colours them
     // from now on.
     if (m_hitList->currentFile() == &file)

@@ -128,6 +128,7 @@ private:
     void onFileSelected(int row);
     void onHitSelected(int row);
     void onFileLoaded(FoundFile& file);
+    void scanShownFileForComments();
     void setFileViewHooks();
     void showLoadStatus(const std::string& pane1, const std::string& pane2);
     void openColorOptions(int role);

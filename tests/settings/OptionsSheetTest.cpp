@@ -545,5 +545,46 @@ TEST_F(OptionsReachWindowsTest, ChangedColoursFontsAndDatesShowInEveryOpenWindow
     EXPECT_EQ(reread.dateFormat(), 1);
 }
 
+// A file shown while highlighting was off had no block-comment pass: with
+// highlighting switched on its comment shows as one at once, also on the
+// lines between the markers.
+TEST_F(OptionsReachWindowsTest, HighlightingSwitchedOnColoursTheShownFilesBlockComments)
+{
+    config().setUseHilighting(0);
+    TempDir tree;
+    tree.write("a.c", "int a;\n/* needle\n   inside the comment\n*/\nint b;\n");
+    CResultDialog* window = searchToEnd("*.c", "needle", tree.path());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(loaded(window));
+    const FoundFile* file = window->fileList().recordAt(1);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->highlightSet(), nullptr);
+    ASSERT_FALSE(file->commentScanDone());
+
+    // Whether any pixel of the view's third line has the comments' colour.
+    const QColor comment = toQColor(config().roleColor(RoleViewComments, RoleForeground));
+    const auto thirdLineIsComment = [&] {
+        const QImage image = window->fileView().viewport()->grab().toImage();
+        const int height = window->fileView().lineHeight();
+        for (int y = 2 * height; y < 3 * height && y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == comment)
+                    return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_FALSE(thirdLineIsComment());
+
+    const ModalWatch watch = whenModal<CPSOption>([&](CPSOption& sheet) {
+        button(sheet.generalPage(), CDlgOption::kHighlightingBox).click();
+        sheet.executeCommand(kIdOk);
+    });
+    ASSERT_TRUE(openOptionsSheet(host(), nullptr, CPSOption::GeneralPage, 0));
+    EXPECT_EQ(config().useHilighting(), 1);
+    EXPECT_TRUE(file->commentScanDone());
+    EXPECT_TRUE(thirdLineIsComment());
+}
+
 } // namespace
 } // namespace quorliner::testing
