@@ -44,7 +44,9 @@ protected:
         if (!command)
             return false;
         event->accept();
-        if (event->type() == QEvent::KeyPress)
+        // The key of a button that is disabled does nothing, as a click on
+        // it does nothing.
+        if (event->type() == QEvent::KeyPress && !target->isDisabledButton(*command))
             target->executeCommand(*command);
         return true;
     }

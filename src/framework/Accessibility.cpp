@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRadioButton>
+#include <QVariant>
 
 namespace quorliner {
 
@@ -177,10 +178,14 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+constexpr const char* kRoleProperty = "quorlinerAccessibleRole";
+
 QAccessibleInterface* makeInterface(const QString&, QObject* object)
 {
     if (auto* box = qobject_cast<QComboBox*>(object))
         return new AccessibleComboBox(box);
+    if (const QVariant role = object->property(kRoleProperty); role.isValid() && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), static_cast<QAccessible::Role>(role.toInt()));
     return nullptr;
 }
 
@@ -215,6 +220,12 @@ void nameByToolTip(QWidget* control, const QString& fallback)
         existing->setFallback(fallback);
     else
         new ToolTipName(control, fallback);
+}
+
+void setAccessibleRole(QWidget* widget, QAccessible::Role role)
+{
+    detail::installAccessibleInterfaces();
+    widget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
 void onStateChange(QAbstractButton* box, std::function<void()> rule)

@@ -7,6 +7,7 @@
 // check boxes and radio buttons follow their state, so a click, a key, an
 // assistive tool's action and code all run them, once per change.
 
+#include <QAccessible>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,10 @@ void setLabelFor(QWidget* namer, QWidget* control);
 // it; `fallback` while the tool tip is empty. Called again, it changes the
 // fallback.
 void nameByToolTip(QWidget* control, const QString& fallback = QString());
+
+// The role a plain widget plays for assistive technology (a status bar,
+// a pane), where its class says nothing. Before the widget is first read.
+void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Runs `rule` whenever the box's state changes, whatever changed it, once
 // per change; for a radio button only when it becomes checked (the one

@@ -55,6 +55,13 @@ bool CommandTarget::executeCommand(int command)
     return onUnhandledCommand(command);
 }
 
+bool CommandTarget::isDisabledButton(int command) const
+{
+    const auto* button =
+        command != 0 ? findControl<QAbstractButton>(qobject_cast<QWidget*>(m_self), command) : nullptr;
+    return button != nullptr && !button->isEnabled();
+}
+
 void CommandTarget::runStateRule(int id)
 {
     if (const DispatchTable* table = dispatchTable())

@@ -44,6 +44,9 @@ public:
     // The handler of a check box or radio button whose state changed; from
     // this window's table only.
     void runStateRule(int id);
+    // True when `command` is the number of a button of this window that is
+    // disabled now.
+    bool isDisabledButton(int command) const;
 
     // Synchronous send: the handler runs now, on this thread.
     std::intptr_t sendMessage(Message& message);

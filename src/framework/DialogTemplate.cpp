@@ -19,11 +19,29 @@
 #include <QSlider>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace quorliner {
 
 namespace {
+
+// The controls a reader could only announce by what they hold.
+bool showsNoText(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::ComboBox:
+    case ControlKind::DropDownList:
+    case ControlKind::ListBox:
+    case ControlKind::TrackBar:
+    case ControlKind::ProgressBar:
+    case ControlKind::Custom:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Rounded like the platform's multiply-then-divide: halves away from zero.
 int mulDiv(int value, int numerator, int denominator)
@@ -150,6 +168,25 @@ std::vector<QWidget*> buildControls(QWidget* window, const DialogTemplate& dialo
     // A label keeps the letter it marks only once it has its buddy.
     for (const auto& [namer, named] : dialog.labels)
         setLabelFor(findControl(window, namer), findControl(window, named));
+    // A control without a text of its own that the template does not tie
+    // to a namer is named as dialogs have always been read: by the label
+    // or group box before it in tab order, past other controls without a
+    // text (a bar and the edit that shows its value share their label).
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const ControlTemplate& control = dialog.controls[i];
+        const bool named = std::any_of(dialog.labels.begin(), dialog.labels.end(),
+                                       [&control](const auto& pair) { return pair.second == control.id; });
+        if (named || !showsNoText(control.kind))
+            continue;
+        std::size_t namer = i;
+        while (namer > 0 && showsNoText(dialog.controls[namer - 1].kind))
+            --namer;
+        if (namer == 0)
+            continue;
+        const ControlKind kind = dialog.controls[namer - 1].kind;
+        if (kind == ControlKind::Label || kind == ControlKind::GroupBox)
+            setLabelFor(made[namer - 1], made[i]);
+    }
     for (std::size_t i = 0; i < made.size(); ++i) {
         const char* text = dialog.controls[i].text;
         if (text != nullptr && *text != '\0')

@@ -61,7 +61,9 @@ struct DialogTemplate {
     std::vector<ControlTemplate> controls;
     // (namer, named): the label (or other control) whose text names a
     // control for assistive technology; a label becomes the control's
-    // buddy, so a letter it marks focuses the control.
+    // buddy, so a letter it marks focuses the control. A control without
+    // a text of its own that is not listed here is named by the label or
+    // group box before it in the template.
     std::vector<std::pair<int, int>> labels = {};
 };
 

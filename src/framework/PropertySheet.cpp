@@ -64,6 +64,9 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent, int startP
       m_helpButton(new QPushButton(QStringLiteral("Hilfe"), this)), m_startPage(startPage)
 {
     setWindowTitle(caption);
+    // The pages' tabs are read by their captions; what holds them, by the
+    // sheet's.
+    m_tabs->setAccessibleName(caption);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     ok->setDefault(true);

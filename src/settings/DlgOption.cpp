@@ -54,6 +54,8 @@ DialogTemplate makeTemplate()
         {P::kEditorLabel, K::Label, 7, 205, 276, 8, "Editor ({file} {line} {column}; leer: Standardprogramm)"},
         {P::kEditorEdit, K::Edit, 7, 215, 276, 12},
     };
+    // The count's label stands after its edit.
+    page.labels = {{P::kSaveCountLabel, P::kSaveCountEdit}};
     return page;
 }
 

@@ -68,7 +68,8 @@ public:
     {
         // Alt+O is the accelerator of the other radio; Alt+U is left to the
         // box's own marked letter, Alt+N to the label's.
-        setAccelerators({Accelerator::keyCode(Qt::Key_O, Qt::AltModifier, kOtherRadio)});
+        setAccelerators({Accelerator::keyCode(Qt::Key_O, Qt::AltModifier, kOtherRadio),
+                         Accelerator::keyCode(Qt::Key_K, Qt::ControlModifier, kOk)});
     }
 
     std::vector<std::string> runs;
@@ -79,7 +80,8 @@ protected:
         static const auto table = CommandMap<RuleDialog>()
                                       .command(kBox, &RuleDialog::OnBox)
                                       .command(kPathRadio, &RuleDialog::OnPath)
-                                      .command(kOtherRadio, &RuleDialog::OnOther);
+                                      .command(kOtherRadio, &RuleDialog::OnOther)
+                                      .command(kOk, &RuleDialog::OnOk);
         return &table;
     }
 
@@ -88,6 +90,7 @@ private:
     void OnBox() { runs.push_back(checked(kBox) ? "box on" : "box off"); }
     void OnPath() { runs.push_back(checked(kPathRadio) ? "path" : "path unchecked"); }
     void OnOther() { runs.push_back(checked(kOtherRadio) ? "other" : "other unchecked"); }
+    void OnOk() { runs.push_back("ok"); }
 };
 
 class AccessibilityTest : public ::testing::Test {
@@ -211,6 +214,16 @@ TEST_F(AccessibilityTest, ALabelsMarkedLetterFocusesItsBoxUnlessAnAcceleratorHas
     // The accelerator table wins over a control's own letter.
     QTest::keyClick(dialog->control(kNameBox), Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(button(kOtherRadio)->isChecked());
+}
+
+TEST_F(AccessibilityTest, TheKeyOfADisabledButtonDoesNothingAsAClickDoesNothing)
+{
+    QTest::keyClick(dialog->control(kNameBox), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(takeRuns(), Runs{"ok"});
+    button(kOk)->setEnabled(false);
+    QTest::keyClick(dialog->control(kNameBox), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(takeRuns(), Runs{});
+    EXPECT_EQ(dialog->control<QComboBox>(kNameBox)->currentText(), "") << "the key is not typed either";
 }
 
 TEST_F(AccessibilityTest, TheWalkFindsAFocusableControlWithoutAName)
