@@ -6,6 +6,7 @@
 #include "fileview/FileViewIds.h"
 #include "fileview/FileViewMenus.h"
 #include "fileview/ShownLine.h"
+#include "fileview/ShowTextAccessible.h"
 #include "fileview/ShowTextPainter.h"
 #include "framework/Clipboard.h"
 #include "framework/Controls.h"
@@ -60,6 +61,7 @@ CShowText::CShowText(CQvConfig& config, QWidget* parent)
 {
     setControlId(this, kShowTextId);
     registerFileViewMenus();
+    detail::installShowTextAccessible();
     // The sunken client edge.
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -471,6 +473,8 @@ void CShowText::followScroll(const ViewScroll::Result& result)
         viewport()->update(QRect(m_caretPixel.x() + result.dx, m_caretPixel.y() + result.dy, 2, m_lineHeight));
     if (result.placeCaret)
         placeCaret();
+    else
+        announceShownText(*this);
 }
 
 void CShowText::setTopLine(int line)
@@ -559,6 +563,7 @@ void CShowText::placeCaret()
     updateCaretArea();
     if (m_textLoaded && m_hooks.caretPosition)
         m_hooks.caretPosition(m_selection.caret.column, m_selection.caret.line);
+    announceShownText(*this);
 }
 
 TextPosition CShowText::pointToPosition(QPoint point) const
@@ -633,6 +638,8 @@ void CShowText::repaintSelectionArea()
 void CShowText::repaintAll()
 {
     viewport()->update();
+    // Whatever asks for a whole repaint changed what a reader reads too.
+    announceShownText(*this);
 }
 
 void CShowText::clearSelection()

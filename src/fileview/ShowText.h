@@ -146,6 +146,8 @@ public:
     int lineLength(std::int64_t line) const;
     // The selected text of a one-line selection (native text), or empty.
     std::string selectedLineText() const;
+    // A line as it is shown; empty without a text.
+    DisplayLine displayLine(std::int64_t line) const;
 
 protected:
     const DispatchTable* dispatchTable() const override;
@@ -193,7 +195,6 @@ private:
     void onHorizontalAction(int action);
 
     // Caret and selection.
-    DisplayLine displayLine(std::int64_t line) const;
     void placeCaret();
     void updateCaretArea();
     TextPosition pointToPosition(QPoint point) const;
