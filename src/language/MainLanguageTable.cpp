@@ -96,6 +96,13 @@ const LanguageTable kMainLanguageTable[] = {
     {1136, 1325, "{file} darf nicht im Skript einer Shell stehen; geben Sie die Datei als Argument dahinter (\"$1\" im Skript).", "{file} cannot stand in a shell's script; give the file as an argument after it (\"$1\" in the script)."},
     {1136, 1326, "Der Ordner konnte nicht geöffnet werden: ",                  "The folder could not be opened: "},
     {1136, 1327, "Der Editor-Befehl ist zu lang: höchstens 251 Byte.",       "The editor command is too long: 251 bytes at most."},
+    // names of the results window's parts for assistive technology, and
+    // the Ctrl key as the tool tips name it
+    {1136, 1330, "Fenster ",                                                   "Window "},
+    {1136, 1331, "Gefundene Dateien",                                          "Found Files"},
+    {1136, 1332, "Dateiansicht",                                               "Fileview"},
+    {1136, 1333, "Statuszeile",                                                "Status Bar"},
+    {1136, 1334, "Strg+",                                                      "Ctrl+"},
     // options sheet button
     {1136, 9,    "Hilfe",                                                      "Help"},
     {1136, 1256, "Übernehmen",                                                 "Apply"},

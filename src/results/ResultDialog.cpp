@@ -5,6 +5,7 @@
 #include "fileview/FileViewIds.h"
 #include "fileview/ShowText.h"
 #include "framework/Accelerators.h"
+#include "framework/Accessibility.h"
 #include "framework/DialogTemplate.h"
 #include "highlight/CommentScan.h"
 #include "language/LanguageTable.h"
@@ -26,6 +27,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QWindowStateChangeEvent>
 
@@ -66,6 +68,24 @@ constexpr std::array<ToolButton, 6> kToolButtons{{
     {kAbortButton, 143, 166, "tool-abort", true, true},
 }};
 
+// The key of each tool button. Copy, maximize and abort have theirs
+// already (the copy key, "m", Esc, whose first press stops the search);
+// the others get keys of their own that no key of the window takes.
+struct ToolKey {
+    int button;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool own;
+};
+const std::array<ToolKey, 6> kToolKeys{{
+    {kSaveButton, Qt::Key_S, Qt::ControlModifier, true},
+    {kPrintButton, Qt::Key_P, Qt::ControlModifier, true},
+    {kMarkAllButton, Qt::Key_A, Qt::ControlModifier, true},
+    {kCopyButton, Qt::Key_C, Qt::ControlModifier, false},
+    {kMaximizeButton, Qt::Key_M, Qt::NoModifier, false},
+    {kAbortButton, Qt::Key_Escape, Qt::NoModifier, false},
+}};
+
 CResultDialog::OutputDialogRunner& outputRunner()
 {
     static CResultDialog::OutputDialogRunner runner;
@@ -101,7 +121,26 @@ AcceleratorTable acceleratorTable1143()
     table.add(Accelerator::keyCode(Qt::Key_Tab, Qt::ControlModifier, kNextWindowCommand));
     table.add(Accelerator::keyCode(Qt::Key_F1, Qt::NoModifier, kHelpKeyCommand));
     table.add(Accelerator::keyCode(Qt::Key_F1, Qt::ShiftModifier, kShiftHelpKeyCommand));
+    // The tool buttons a mouse would click.
+    for (const ToolKey& tool : kToolKeys) {
+        if (tool.own)
+            table.add(Accelerator::keyCode(tool.key, tool.modifiers, tool.button));
+    }
     return table;
+}
+
+// "Save Search Hits (Ctrl+S)": a tool button's text with the key that does
+// what it does, in the window's language.
+QString toolTipWithKey(int button, const QString& text)
+{
+    for (const ToolKey& tool : kToolKeys) {
+        if (tool.button != button)
+            continue;
+        const QString control = (tool.modifiers & Qt::ControlModifier) ? languageText(kControlKeyText) : QString();
+        return text + QStringLiteral(" (") + control + QKeySequence(tool.key).toString(QKeySequence::PortableText)
+               + u')';
+    }
+    return text;
 }
 
 } // namespace
@@ -202,7 +241,8 @@ void CResultDialog::createButtons()
         button->setGeometry(edges(tool.left, kButtonTop, tool.right, kButtonBottom));
         button->setIcons(icon(tool.icon), tool.disabledIcon ? icon(std::string(tool.icon) + "-disabled") : QIcon());
         button->setEnabled(tool.enabledAtStart);
-        button->setToolTip(languageText(kFirstToolTipText + static_cast<int>(i)));
+        button->setToolTip(toolTipWithKey(tool.id, languageText(kFirstToolTipText + static_cast<int>(i))));
+        nameByToolTip(button);
         addControl(button, tool.id);
         m_toolButtons[i] = button;
         if (tool.id == kMaximizeButton)
@@ -216,6 +256,8 @@ void CResultDialog::createButtons()
         button->setIcons(icon(name), icon(name + "-disabled"));
         button->setEnabled(false);
         button->setPressedSource([this, k] { return m_host.registry().activeFlag(k + 1) != 0; });
+        // Named by its window's title, while it has one.
+        nameByToolTip(button, languageText(kWindowNameText) + QString::number(k + 1));
         addControl(button, kFirstWindowButton + k);
         m_windowButtons[static_cast<std::size_t>(k)] = button;
     }
@@ -240,6 +282,7 @@ void CResultDialog::createPanes()
     m_hitList->setGeometry(edges(110, 30, 200, 100));
 
     m_dragBars = new DragBars(this);
+    nameParts();
 
     auto colors = [this](int role) { openColorOptions(role); };
     m_fileList->setColorHandler(colors);
@@ -399,6 +442,19 @@ void CResultDialog::teardown()
         registry.unregisterWindow(this);
         registry.refreshWindowButtons(true);
     }
+}
+
+void CResultDialog::nameParts()
+{
+    m_fileList->setAccessibleName(languageText(kFoundFilesText));
+    m_hitList->setAccessibleName(languageText(kSearchHitsText));
+    m_fileView->setAccessibleName(languageText(kFileViewNameText));
+    setAccessibleRole(m_statusBar, QAccessible::StatusBar);
+    m_statusBar->setAccessibleName(languageText(kStatusBarText));
+    // Tab goes from pane to pane as they stand; the buttons take no focus,
+    // their keys reach them.
+    setTabOrder(m_fileList, m_hitList);
+    setTabOrder(m_hitList, m_fileView);
 }
 
 int CResultDialog::position() const

@@ -120,6 +120,8 @@ private:
 
     void createButtons();
     void createPanes();
+    // Names for assistive technology and the order of Tab.
+    void nameParts();
     void startSearch();
     void scheduleFlush();
     void addPendingRecords();

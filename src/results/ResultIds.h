@@ -88,6 +88,11 @@ inline constexpr int kOneFileText = 1340;
 inline constexpr int kFilesText = 1341;
 inline constexpr int kOneHitText = 1342;
 inline constexpr int kHitsText = 1343;
+inline constexpr int kWindowNameText = 1330;
+inline constexpr int kFoundFilesText = 1331;
+inline constexpr int kFileViewNameText = 1332;
+inline constexpr int kStatusBarText = 1333;
+inline constexpr int kControlKeyText = 1334;
 
 // The options sheet's Colors page, for Change Color.
 inline constexpr int kColorsPage = 1;

@@ -354,8 +354,8 @@ TEST_F(ResultWindowTest, TheSummaryIsTheCaptionAndWindowButtonsCarryTheTitles)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle().toStdString(), window->request().summaryText());
     EXPECT_EQ(window->button(kFirstWindowButton)->toolTip().toStdString(), registry().titleAt(1));
-    EXPECT_EQ(window->button(kSaveButton)->toolTip(), "Save Search Hits");
-    EXPECT_EQ(window->button(kAbortButton)->toolTip(), "Abort Search");
+    EXPECT_EQ(window->button(kSaveButton)->toolTip(), "Save Search Hits (Ctrl+S)") << "with its key";
+    EXPECT_EQ(window->button(kAbortButton)->toolTip(), "Abort Search (Esc)");
 }
 
 TEST_F(ResultWindowTest, SaveAndPrintAndChangeColorReachTheirHooks)
@@ -421,7 +421,7 @@ TEST_F(ResultWindowTest, GermanWindowsTakeTheirTextsFromTheGermanTable)
     EXPECT_EQ(window->fileList().recordAt(0)->fullPath(), "< keine datei gefunden !>");
     EXPECT_EQ(window->fileList().model()->headerData(2, Qt::Horizontal).toString(), "Größe");
     EXPECT_EQ(window->hitList().model()->headerData(2, Qt::Horizontal).toString(), "Fundstellen");
-    EXPECT_EQ(window->button(kMaximizeButton)->toolTip(), "Dateiansicht maximieren");
+    EXPECT_EQ(window->button(kMaximizeButton)->toolTip(), "Dateiansicht maximieren (M)");
     window->ShowCaretPosition(4, 11);
     EXPECT_EQ(window->statusBar().paneText(1), "Zeile      12");
     EXPECT_EQ(window->statusBar().paneText(2), "Spalte       5");
