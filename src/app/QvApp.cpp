@@ -3,6 +3,7 @@
 #include "app/DlgSelLanguage.h"
 #include "config/QvConfig.h"
 #include "framework/Dialogs.h"
+#include "framework/EndRequests.h"
 #include "framework/HelpViewer.h"
 #include "framework/SystemColors.h"
 #include "language/LanguageTable.h"
@@ -137,6 +138,9 @@ int CQvApp::InitInstance()
     dialog->createWindow();
     dialog->show();
     dialog->update();
+    // Ending every event loop, open questions included, returns to the one
+    // of main, whose end runs ExitInstance like a Close of the dialog.
+    m_endRequests = std::make_unique<EndRequests>([] { QCoreApplication::exit(0); }, [this] { saveSettingsNow(); });
     return 1;
 }
 
@@ -150,10 +154,20 @@ int CQvApp::ExitInstance()
     }
     if (m_config)
         m_config->writeConfiguration();
+    m_endRequests.reset();
     m_help.reset();
     m_config.reset();
     m_helpFilePath.clear();
     return 0;
+}
+
+void CQvApp::saveSettingsNow()
+{
+    if (!m_config)
+        return;
+    if (CQvDialog* dialog = m_dialog.data())
+        dialog->storeSettings();
+    m_config->writeConfiguration();
 }
 
 void CQvApp::applySettings()

@@ -18,6 +18,7 @@
 namespace quorliner {
 
 class CQvConfig;
+class EndRequests;
 class HelpService;
 
 class CQvApp final : public QObject, public CommandTarget {
@@ -41,7 +42,15 @@ public:
     // program directory of a network installation).
     int InitInstance();
     // Shut-down: writes the settings file on every regular exit. Returns 0.
+    // SIGTERM, SIGHUP and SIGINT end the event loop, so they lead here too:
+    // the searches stop, the windows close and the settings are written as
+    // after Close.
     int ExitInstance();
+
+    // The desktop session asks the program to save before it ends: the
+    // search dialog's state and the settings file are written now, and the
+    // windows stay open (the user may still cancel the logout).
+    void saveSettingsNow();
 
     // The configuration; exists from the constructor until ExitInstance.
     CQvConfig& config() const { return *m_config; }
@@ -80,6 +89,7 @@ private:
     std::string m_helpFilePath;
     QPointer<CQvDialog> m_dialog;
     ResultWindowFactory m_resultFactory;
+    std::unique_ptr<EndRequests> m_endRequests;
 };
 
 } // namespace quorliner

@@ -425,13 +425,17 @@ void CQvDialog::OnClose()
         return;
     m_closing = true;
 
+    storeSettings();
+    m_registry.closeAll();
+    destroyWindow();
+}
+
+void CQvDialog::storeSettings()
+{
     m_config.setSearchDialogRect(toScreenRect(frameGeometry()));
     storeHistories();
     m_config.setIncludeSubdirectories(isChecked(kSubdirectoriesBox) ? 1 : 0);
     m_config.setCaseSensitive(isChecked(kCaseSensitiveBox) ? 1 : 0);
-
-    m_registry.closeAll();
-    destroyWindow();
 }
 
 void CQvDialog::changeEvent(QEvent* event)

@@ -83,6 +83,9 @@ public:
     // state in the configuration, closes every results window and destroys
     // the dialog.
     void OnClose();
+    // Puts the dialog's state (position, histories, check boxes) into the
+    // configuration, as a close does, and leaves the dialog open.
+    void storeSettings();
 
     // History insertion of Start search for one box: the text moves to (or
     // is added at) the top; beyond `saveCount` entries (at least one) the

@@ -15,6 +15,9 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 #include <map>
 #include <sstream>
@@ -317,6 +320,52 @@ TEST_F(AppStartTest, OptionsOfOneRunAreTheSettingsOfTheNext)
     EXPECT_EQ(config.colorPalette().color(slot), mixed);
     EXPECT_EQ(config.roleSlot(RoleHitListText, RoleForeground), slot);
     EXPECT_EQ(config.fileListFont(), listFont);
+    closeProgram(app);
+}
+
+// The end of a session as the system asks for it: the loop ends, the
+// searches stop, the windows close and the settings are written as after
+// Close.
+TEST_F(AppStartTest, EndSignalsStopTheSearchesAndWriteTheSettings)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(programDir.file("Quorlin.cfg"));
+        writeFile(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
+        std::vector<std::string> log;
+        CQvApp app(programDir.directory());
+        app.setResultWindowFactory([&log](ResultHost& host, std::unique_ptr<SearchRequest> request) {
+            return new FakeResultWindow(host, std::move(request), log);
+        });
+        ASSERT_EQ(app.InitInstance(), 1);
+        CQvDialog& dialog = *app.mainDialog();
+        dialog.control<QComboBox>(CQvDialog::kPatternBox)->setEditText(QStringLiteral("*.txt"));
+        dialog.control<QComboBox>(CQvDialog::kSearchTextBox)->setEditText(QStringLiteral("needle"));
+        dialog.control<QComboBox>(CQvDialog::kPathBox)->setEditText(QString::fromStdString(workDir.path()));
+        dialog.executeCommand(CQvDialog::kStartSearchButton);
+        dialog.control<QComboBox>(CQvDialog::kSearchTextBox)->setEditText(QStringLiteral("typed, not searched"));
+
+        QTimer::singleShot(0, [signal] { std::raise(signal); });
+        QApplication::exec();
+        app.ExitInstance();
+
+        EXPECT_EQ(log, (std::vector<std::string>{"created needle", "stopped needle", "destroyed needle"}));
+        EXPECT_TRUE(messages().empty());
+        const std::string written = readFile(programDir.file("Quorlin.cfg"));
+        EXPECT_NE(written.find("\r\nSearchText=2\r\ntyped, not searched\r\nneedle\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(AppStartTest, SaveRequestOfTheSessionWritesTheSettingsAndKeepsTheWindowOpen)
+{
+    writeFile(workDir.file("Quorlin.cfg"), "QVCONFIG\r\nLanguage=1\r\n");
+    CQvApp app(programDir.directory());
+    ASSERT_EQ(app.InitInstance(), 1);
+    app.mainDialog()->control<QComboBox>(CQvDialog::kPatternBox)->setEditText(QStringLiteral("*.txt"));
+    app.saveSettingsNow();
+    EXPECT_NE(readFile(programDir.file("Quorlin.cfg")).find("\r\nFileName=1\r\n*.txt\r\n"), std::string::npos);
+    ASSERT_NE(app.mainDialog(), nullptr);
+    EXPECT_TRUE(app.mainDialog()->isVisible());
     closeProgram(app);
 }
 
