@@ -14,7 +14,9 @@ done
 build=$top/build/fuzz
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORLINER_FUZZ=ON -DQUORLINER_SANITIZE=ON -DQUORLINER_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# The fuzz targets and the libraries they need; the rest of the tree is
+# not fuzzed.
+cmake --build "$build" --parallel "$(nproc)" --target fuzzers
 mkdir -p "$build/artifacts"
 for target in "$build"/fuzz/*; do
   name=$(basename "$target")

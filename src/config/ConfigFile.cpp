@@ -93,6 +93,14 @@ void appendList(std::string& out, std::span<const int> values, bool commaAfterEa
     }
 }
 
+// An entry longer than a line the reader takes would come back cut: a cut
+// path or search text would search something else, so such an entry is
+// left out of the file instead.
+bool fitsOnALine(std::string_view entry)
+{
+    return storableLine(entry).size() <= ConfigFile::kMaxValueLength;
+}
+
 void appendFont(std::string& out, const FontDescription& font)
 {
     out += storableLine(font.faceName);
@@ -299,8 +307,11 @@ void ConfigFile::formatKey(const CQvConfig& config, const KeyInfo& key, std::str
     }
     case KeyKind::History: {
         const OwnedPtrList<std::string>& entries = config.m_histories[static_cast<std::size_t>(key.history)];
-        appendInt(out, entries.count());
+        appendInt(out, static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                                      [](const auto& entry) { return fitsOnALine(*entry); })));
         for (const auto& entry : entries) {
+            if (!fitsOnALine(*entry))
+                continue;
             out += kLineEnd;
             out += storableLine(*entry);
         }
@@ -416,6 +427,13 @@ void ConfigFile::parseNetworkFile(CQvConfig& config, std::string_view bytes)
         if (key == kPreferredLanguageKey)
             config.setLanguage(parseDecimal(value));
     }
+}
+
+std::string ConfigFile::fontValue(const FontDescription& font)
+{
+    std::string value;
+    appendFont(value, font);
+    return value;
 }
 
 std::string ConfigFile::format(const CQvConfig& config)

@@ -4,6 +4,7 @@
 // setting, CR LF line ends, readable and mendable by hand; and the language
 // line of a network installation's "network.cfg".
 
+#include "config/ConfigTypes.h"
 #include "platform/FileSystem.h"
 
 #include <span>
@@ -47,6 +48,10 @@ public:
 
     // The complete file as the writer writes it.
     static std::string format(const CQvConfig& config);
+
+    // The value of a font's line, as the writer writes it. A font whose
+    // value is longer than `kMaxValueLength` would be read back cut.
+    static std::string fontValue(const FontDescription& font);
 
     static const char* writeErrorMessage(platform::FileError kind);
 

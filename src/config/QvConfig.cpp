@@ -179,7 +179,7 @@ void CQvConfig::recomputeDerived()
 
 bool CQvConfig::replaceFont(FontDescription& current, const FontDescription& font)
 {
-    if (!font.isStorable())
+    if (!font.isStorable() || ConfigFile::fontValue(font).size() > ConfigFile::kMaxValueLength)
         return false;
     current = font;
     return true;

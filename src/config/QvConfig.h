@@ -156,7 +156,8 @@ public:
     bool setEditorCommand(std::string_view command);
 
     // Fonts. A setter refuses a description the settings file could not
-    // store (false), and the previous font stays.
+    // store or not give back unchanged (a "," in the face, a line longer
+    // than a value may be), returning false; the previous font stays.
     const FontDescription& fileListFont() const { return m_fileListFont; }
     bool setFileListFont(const FontDescription& font) { return replaceFont(m_fileListFont, font); }
     const FontDescription& hitListFont() const { return m_hitListFont; }

@@ -132,6 +132,39 @@ TEST(ConfigFileWriter, LinesThatWouldBreakTheFileAreCutAtTheirLineEnd)
     EXPECT_EQ(reread->language(), 1);
 }
 
+// What the writer writes comes back whole. A font whose line would be
+// longer than the reader takes is refused (a 238-character face made the
+// next start read weight 400 as 40), and a history entry that would come
+// back cut is left out of the file.
+TEST(ConfigFileRoundTrip, ValuesAtTheLineLimitComeBackWholeAndLongerOnesAreNotWritten)
+{
+    ConfigFixture fixture;
+    CQvConfig& config = *fixture.config;
+    FontDescription fits = config.fileViewFont();
+    const std::size_t numbers = ConfigFile::fontValue(fits).size() - fits.faceName.size();
+    fits.faceName = std::string(ConfigFile::kMaxValueLength - numbers, 'f');
+    FontDescription over = fits;
+    over.faceName += 'f';
+    FontDescription reported = fits;
+    reported.faceName = std::string(238, 'F');
+    const FontDescription hitListBefore = config.hitListFont();
+
+    EXPECT_TRUE(config.setFileViewFont(fits));
+    EXPECT_FALSE(config.setHitListFont(over));
+    EXPECT_FALSE(config.setFileListFont(reported));
+    EXPECT_EQ(config.hitListFont(), hitListBefore);
+    config.appendHistory(HistorySearchTexts, std::string(251, 'a'));
+    config.appendHistory(HistorySearchTexts, std::string(252, 'b'));
+    config.appendHistory(HistorySearchTexts, "short");
+    const std::string written = ConfigFile::format(config);
+
+    auto reread = fixture.freshConfig();
+    reread->readConfigurationBytes(written, kDesktop);
+    EXPECT_EQ(reread->fileViewFont(), fits);
+    EXPECT_EQ(historyOf(*reread, HistorySearchTexts), (std::vector<std::string>{std::string(251, 'a'), "short"}));
+    EXPECT_EQ(ConfigFile::format(*reread), written);
+}
+
 struct ReadCase {
     const char* name;
     std::string bytes;
@@ -285,7 +318,9 @@ const ReadCase kReadCases[] = {
          std::string(100, 'K') + "=1\r\nPriority=3\r\n",
      [](const CQvConfig& config) {
          EXPECT_EQ(*config.historyEntry(HistorySearchTexts, 1), std::string(251, 'x'));
-         EXPECT_EQ(config.fileViewFont().faceName, std::string(251, 'f'));
+         // The face alone fills the line: with its numbers the writer could
+         // not give it back, so it is refused.
+         EXPECT_EQ(config.fileViewFont().faceName, "Courier New");
          EXPECT_EQ(config.priority(), 3);
      }},
 };
