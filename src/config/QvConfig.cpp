@@ -4,13 +4,25 @@
 #include "language/LanguageTable.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
 namespace quorliner {
 
 namespace {
+
+// Window systems keep window positions and sizes in 16 bits (X11, and
+// window arithmetic beyond them overflows): no window the program placed
+// lies outside.
+constexpr int kMaxWindowCoordinate = 32767;
+// Taller text fits no list or view, and a font of a larger cell height is
+// made by shrinking it one pixel at a time.
+constexpr int kMaxFontHeight = 1000;
+// What the Options page's five-digit edit can show.
+constexpr int kMaxSaveCount = 99999;
 
 constexpr int kHighlightTextGroup = 1136;
 constexpr int kHighlightMissingText = 1225;
@@ -88,6 +100,29 @@ int resolveSource(const CColorPalette& palette, const SystemColors& systemColors
 
 bool isRole(int role) { return role >= 0 && role < kColorRoleCount; }
 
+int windowExtent(int from, int to)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kMaxWindowCoordinate));
+}
+
+// The results window keeps its size; one whose corner lies off the desktop
+// is moved so that as much of it as fits lies on it. It is never smaller
+// than its minimum size, whatever the rectangle says.
+ScreenRect placedOnDesktop(const ScreenRect& stored, const ScreenRect& desktop)
+{
+    constexpr int kMinimumWidth = 300;
+    constexpr int kMinimumHeight = 200;
+    const int width = windowExtent(stored.left, stored.right);
+    const int height = windowExtent(stored.top, stored.bottom);
+    int left = std::clamp(stored.left, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    int top = std::clamp(stored.top, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    if (!desktop.contains(left, top)) {
+        left = std::max(desktop.left, std::min(left, desktop.right - std::max(width, kMinimumWidth)));
+        top = std::max(desktop.top, std::min(top, desktop.bottom - std::max(height, kMinimumHeight)));
+    }
+    return {left, top, left + width, top + height};
+}
+
 } // namespace
 
 CQvConfig::CQvConfig(const SystemColors& systemColors, std::string programDirectory, ConfigReporter& reporter)
@@ -111,6 +146,7 @@ void CQvConfig::readConfiguration(const ScreenRect& desktop)
 {
     ConfigFile::read(*this);
     keepSearchDialogOnScreen(desktop);
+    bringIntoRange(desktop);
     recomputeDerived();
 }
 
@@ -123,6 +159,7 @@ void CQvConfig::readConfigurationBytes(std::string_view bytes, const ScreenRect&
 {
     ConfigFile::parse(*this, bytes);
     keepSearchDialogOnScreen(desktop);
+    bringIntoRange(desktop);
     recomputeDerived();
 }
 
@@ -220,6 +257,21 @@ void CQvConfig::appendHistory(int list, std::string_view text)
 {
     if (isHistoryList(list))
         m_histories[static_cast<std::size_t>(list)].addTail(std::make_unique<std::string>(text));
+}
+
+void CQvConfig::bringIntoRange(const ScreenRect& desktop)
+{
+    m_resultWindowRect = placedOnDesktop(m_resultWindowRect, desktop);
+    // A splitter left of or above the window only hides a pane.
+    m_horizontalSplitter = std::clamp(m_horizontalSplitter, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    m_verticalSplitter = std::clamp(m_verticalSplitter, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    for (int& width : m_columnSettings)
+        width = std::clamp(width, 0, kMaxWindowCoordinate);
+    for (FontDescription* font : {&m_fileListFont, &m_hitListFont, &m_fileViewFont})
+        font->height = std::clamp(font->height, -kMaxFontHeight, kMaxFontHeight);
+    // A count below one keeps one entry anyway (the text just used); the
+    // file then says what the program does.
+    m_saveCount = std::clamp(m_saveCount, 1, kMaxSaveCount);
 }
 
 void CQvConfig::keepSearchDialogOnScreen(const ScreenRect& desktop)

@@ -95,7 +95,9 @@ public:
     void recomputeDerived();
 
     // Flags and numbers. Values read from the file are kept as they stand,
-    // also outside their documented range; their users decide.
+    // also outside their documented range, and their users decide; only
+    // what no window or type can hold is brought into range when read
+    // (`bringIntoRange`).
     bool networkInstallation() const { return m_networkInstallation; }
     void setNetworkInstallation(bool value) { m_networkInstallation = value; }
 
@@ -186,6 +188,13 @@ public:
     // Moves a stored search dialog position that lies off `desktop` back
     // towards it; right and bottom stay as they are.
     void keepSearchDialogOnScreen(const ScreenRect& desktop);
+
+    // After a read: the values a hand-edited file may hold that no window,
+    // font or list can take (sizes and positions past what window systems
+    // keep, a results window wholly off `desktop`, a font height that cannot
+    // be negated, a history count below one) become the nearest that can.
+    // Every other value stays exactly as read.
+    void bringIntoRange(const ScreenRect& desktop);
 
 private:
     friend class ConfigFile;

@@ -219,13 +219,13 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(config.priority(), 1);
      }},
     {"FieldsAsTheCLibraryReadsThem",
-     crlf({"QVCONFIG", "SaveCount=  42abc", "Priority=x", "Horizontal=-7", "Vertical=99999999999",
+     crlf({"QVCONFIG", "SaveCount=  42abc", "Priority=x", "UseFocus=-7", "ShowASCII=99999999999",
            "Language=-99999999999", "MainWnd=1,,3"}),
      [](const CQvConfig& config) {
          EXPECT_EQ(config.saveCount(), 42);
          EXPECT_EQ(config.priority(), 0);
-         EXPECT_EQ(config.horizontalSplitter(), -7);
-         EXPECT_EQ(config.verticalSplitter(), 2147483647);
+         EXPECT_EQ(config.useFocus(), -7);
+         EXPECT_EQ(config.showASCII(), 2147483647);
          EXPECT_EQ(config.language(), -2147483647 - 1);
          EXPECT_EQ(config.searchDialogRect(), (ScreenRect{1, 0, 3, 221}));
      }},
@@ -327,6 +327,76 @@ const ReadCase kReadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigFileReader, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A hand-edited file: what no window, font or list can hold is brought to
+// the nearest value that can, on the 1024 x 768 desktop; values already
+// sound stay exactly as stored, on each side of every limit.
+struct ExtremeCase {
+    const char* line;
+    std::string (*read)(const CQvConfig&);
+    const char* expected;
+};
+
+std::string resultRect(const CQvConfig& config)
+{
+    const ScreenRect rect = config.resultWindowRect();
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+std::string saveCount(const CQvConfig& config) { return std::to_string(config.saveCount()); }
+std::string splitters(const CQvConfig& config)
+{
+    return std::to_string(config.horizontalSplitter()) + "," + std::to_string(config.verticalSplitter());
+}
+std::string firstColumns(const CQvConfig& config)
+{
+    return std::to_string(config.columnSettings()[0]) + "," + std::to_string(config.columnSettings()[1]);
+}
+std::string fontHeights(const CQvConfig& config)
+{
+    return std::to_string(config.fileViewFont().height) + "," + std::to_string(config.fileListFont().height) + "," +
+           std::to_string(config.hitListFont().height);
+}
+
+TEST(ConfigFileReader, ExtremeValuesAreBroughtIntoRangeAndSoundOnesKept)
+{
+    const ExtremeCase cases[] = {
+        {"Result=2147483647,2147483647,2147483647,2147483647", resultRect, "724,568,724,568"},
+        {"Result=-2147483648,-2147483648,2147483647,2147483647", resultRect, "0,0,32767,32767"},
+        {"Result=15536,15536,16391,16236", resultRect, "169,68,1024,768"},
+        {"Result=100,50,32867,80", resultRect, "100,50,32867,80"},
+        {"Result=100,50,32868,80", resultRect, "100,50,32867,80"},
+        {"Result=1023,767,1500,900", resultRect, "1023,767,1500,900"},
+        {"Result=1024,100,1200,300", resultRect, "724,100,900,300"},
+        {"Result=-1,100,200,300", resultRect, "0,100,201,300"},
+        {"Result=300,200,100,100", resultRect, "300,200,300,200"},
+        {"SaveCount=-5", saveCount, "1"},
+        {"SaveCount=0", saveCount, "1"},
+        {"SaveCount=1", saveCount, "1"},
+        {"SaveCount=99999", saveCount, "99999"},
+        {"SaveCount=100000", saveCount, "99999"},
+        {"Horizontal=2147483647\r\nVertical=-2147483648", splitters, "32767,-32767"},
+        {"Horizontal=32767\r\nVertical=-32767", splitters, "32767,-32767"},
+        {"ColumnSettings=-2147483648,2147483647", firstColumns, "0,32767"},
+        {"ColumnSettings=0,32767", firstColumns, "0,32767"},
+        {"Font=Mono,-2147483648\r\nDateiFont=Sans,2147483647\r\nFoundFont=Sans,-1001", fontHeights,
+         "-1000,1000,-1000"},
+        {"Font=Mono,-1000\r\nDateiFont=Sans,1000\r\nFoundFont=Sans,0", fontHeights, "-1000,1000,0"},
+    };
+    for (const ExtremeCase& c : cases) {
+        ConfigFixture fixture;
+        const std::string bytes = "QVCONFIG\r\n"s + c.line + "\r\n";
+        fixture.config->readConfigurationBytes(bytes, kDesktop);
+        EXPECT_EQ(c.read(*fixture.config), c.expected) << c.line;
+
+        // Written back, the values read are what the next start reads.
+        const std::string written = ConfigFile::format(*fixture.config);
+        auto reread = fixture.freshConfig();
+        reread->readConfigurationBytes(written, kDesktop);
+        EXPECT_EQ(c.read(*reread), c.expected) << c.line;
+        EXPECT_EQ(ConfigFile::format(*reread), written) << c.line;
+    }
+}
 
 TEST(ConfigFileReaderErrors, WrongMagicKeepsTheDefaults)
 {
