@@ -213,7 +213,7 @@ bool CliSearch::walk(SearchRequest& request)
     m_done = false;
     m_lastDirectory.clear();
     m_worker = std::make_unique<SearchWorker>();
-    m_worker->start(request, *this, kNormalPriority, &m_dateFormat);
+    m_worker->start(request, *this, kNormalPriority, &m_dateFormat, m_options.threads);
     while (!m_worker->waitForEnd(kAbortPoll))
         passAbortOn();
     // Only a complete walk reports its end from the worker; an abort comes

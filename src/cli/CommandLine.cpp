@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 #include <string_view>
@@ -70,6 +71,9 @@ const HelpSection kSections[] = {
          {"-i, --ignore-case", "ignore case (the default)"},
          {"--dos", "the files are DOS text (code page 850)"},
          {"--language LANG", "texts in English (en, the default) or German (de)"},
+         {"-j, --threads N", "read and match with N threads (default: one per\n"
+                             "processor, at most 16); results and their order\n"
+                             "do not depend on N"},
      }},
     {"Output (standard output)",
      {
@@ -186,6 +190,17 @@ std::string troffText(std::string_view text)
     return out;
 }
 
+constexpr int kMostThreads = 256;
+
+std::optional<int> threadCountOf(std::string_view text)
+{
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > kMostThreads)
+        return std::nullopt;
+    return count;
+}
+
 std::optional<int> languageOf(std::string_view name)
 {
     if (name == "en" || name == "english" || name == "1")
@@ -225,7 +240,7 @@ private:
     bool m_counts = false;
 };
 
-constexpr std::string_view kValueLetters = "p";
+constexpr std::string_view kValueLetters = "pj";
 
 std::optional<std::string> Parser::value(std::string_view name, std::optional<std::string_view> attached)
 {
@@ -336,6 +351,17 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> attac
         if (*format != "0" && *format != "1")
             return fail("--date-format takes 0 (day.month.year) or 1 (month/day/year)");
         options.dateFormat = *format == "1" ? 1 : 0;
+        return true;
+    }
+    if (name == "-j" || name == "--threads") {
+        const auto count = value(name, attached);
+        if (!count)
+            return false;
+        const auto threads = threadCountOf(*count);
+        if (!threads)
+            return fail("option " + std::string(name) + " takes a number of threads from 1 to " +
+                        std::to_string(kMostThreads));
+        options.threads = *threads;
         return true;
     }
     if (name == "--language") {

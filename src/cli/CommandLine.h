@@ -33,6 +33,7 @@ struct CliOptions {
     bool dosText = false;
     int dateFormat = 0;
     int language = 1;  // English
+    int threads = 0;   // 0: the default of the engine
     OutputForm form = OutputForm::Plain;
     ReportOptions report;  // its file name is the --report file
     ColorChoice color = ColorChoice::Auto;

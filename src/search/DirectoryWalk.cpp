@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "platform/DirectoryListing.h"
-#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "search/FoundFile.h"
+#include "search/ListedFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
 
 namespace quorliner {
 namespace {
-
-using platform::FileDescriptor;
 
 bool aborted(const std::atomic<int>* abortFlag)
 {
@@ -27,31 +25,6 @@ struct WalkSettings {
     const std::atomic<int>* abortFlag;
     const std::atomic<int>* dateFormat;
 };
-
-// Searches one listed file. Returns 0 when it is to be dropped; otherwise
-// the entry's size and times are filled in when they can still be found
-// (`detailsKnown`), from the open file before it is read where there is one.
-int searchListedFile(const WalkSettings& walk, const platform::OpenDirectory& listing, platform::DirEntry& entry,
-                     FoundFile& record, bool& detailsKnown)
-{
-    if (walk.request.searchTextLength() == 0) {
-        // Nothing is read; a file gone since the listing is left out, as
-        // it would have been had the listing looked at it a moment later.
-        detailsKnown = listing.completeDetails(entry);
-        return detailsKnown ? 1 : 0;
-    }
-    const FileDescriptor file(listing.openFile(entry.name));
-    platform::OpenedFileStatus status;
-    const bool regular = file.get() >= 0 && platform::openedFileDetails(file.get(), entry, status);
-    // What is not a regular file (any more) is unreadable, as is a file
-    // that cannot be opened.
-    const int fd = regular ? file.get() : -1;
-    if (!walk.request.searchOpenedFile(record, fd, static_cast<std::int64_t>(status.size), status.sparse,
-                                       walk.abortFlag))
-        return 0;
-    detailsKnown = regular || listing.completeDetails(entry);
-    return 1;
-}
 
 // Reports the directory and its qualifying files; returns the names of the
 // subdirectories to walk, in listing order.
@@ -82,14 +55,15 @@ std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string
 
         std::unique_ptr<FoundFile> record = FoundFile::createFileRow(directory, entry.name);
         walk.sink.searchStatus(std::make_unique<std::string>(record->fullPath()));
-        bool detailsKnown = false;
-        if (!searchListedFile(walk, listing, entry, *record, detailsKnown))
+        const ListedFileSearch search =
+            searchListedFile(walk.request, listing, entry, *record, walk.abortFlag);
+        if (search.listed == 0)
             continue;
         if (!directoryReported) {
             walk.sink.searchFile(FoundFile::createDirectoryRow(directory));
             directoryReported = true;
         }
-        if (detailsKnown) {
+        if (search.detailsKnown) {
             const int dateFormat =
                 walk.dateFormat != nullptr ? walk.dateFormat->load(std::memory_order_relaxed) : 0;
             record->setDates(entry.lastWrite, entry.lastAccess, entry.creation, dateFormat);

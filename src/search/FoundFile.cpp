@@ -60,6 +60,17 @@ void FoundFile::addReadErrorHit()
     addHit(-1, -1, -1, enginetext::lookup(enginetext::kReadError), -1);
 }
 
+void FoundFile::takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift)
+{
+    while (!part.m_hits.isEmpty()) {
+        std::unique_ptr<SearchHit> hit = part.m_hits.removeHead();
+        if (hit->line == 1)
+            hit->lineColumn += firstLineShift;
+        hit->line += lineOffset;
+        m_hits.addTail(std::move(hit));
+    }
+}
+
 std::string FoundFile::hitCountText() const
 {
     return formatNumberTrimmed(hitCount(), kHitCountWidth);

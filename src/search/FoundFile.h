@@ -58,6 +58,10 @@ public:
     // Appends the read-error marker: all four numbers -1, the line text the
     // read-error text of the current language.
     void addReadErrorHit();
+    // Moves every hit of `part` (a file searched in parts) to the end of this
+    // file's hits, its line numbers raised by `lineOffset` and the line
+    // columns of the hits in the part's first line by `firstLineShift`.
+    void takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift);
     const OwnedPtrList<SearchHit>& hits() const { return m_hits; }
     int hitCount() const { return m_hits.count(); }
     // The number of hits as a plain decimal text (a read-error marker counts

@@ -80,6 +80,7 @@ public:
     // The bytes compared against the (converted, lower-cased) file bytes:
     // `searchText` itself, or its Windows-1252 form with `oemText`.
     const std::string& matchText() const { return m_matchText; }
+    const TextMatcher& matcher() const { return *m_matcher; }
 
     // Filled by `prepare`: the lower-cased patterns and the start
     // directories, each ending in the separator.

@@ -1,15 +1,26 @@
 #include "search/SearchWorker.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Processors.h"
 #include "platform/ThreadPriority.h"
 #include "search/DirectoryWalk.h"
 #include "search/EngineTexts.h"
 #include "search/FoundFile.h"
+#include "search/ParallelWalk.h"
 #include "search/SearchRequest.h"
 
 namespace quorliner {
+namespace {
+
+// Beyond this many threads a search of a tree in the page cache gets no
+// faster: listing, opening and the one thread that reports set the pace.
+constexpr int kMostUsefulThreads = 16;
+
+} // namespace
+
 SearchNotificationSink::~SearchNotificationSink() = default;
 
 std::string finishedStatusText(std::uint64_t milliseconds)
@@ -28,8 +39,13 @@ SearchWorker::~SearchWorker()
     }
 }
 
+int SearchWorker::defaultThreadCount()
+{
+    return std::min(platform::availableProcessors(), kMostUsefulThreads);
+}
+
 void SearchWorker::start(SearchRequest& request, SearchNotificationSink& sink, int priority,
-                         const std::atomic<int>* dateFormat)
+                         const std::atomic<int>* dateFormat, int threads)
 {
     if (m_started.exchange(true))
         return;
@@ -40,8 +56,9 @@ void SearchWorker::start(SearchRequest& request, SearchNotificationSink& sink, i
     // `Priority` 0 … 4 stands for the thread priorities -2 … 2; a
     // hand-edited value outside takes the nearest end.
     const int threadPriority = std::clamp(priority, 0, 4) - 2;
+    const int poolThreads = threads > 0 ? threads : defaultThreadCount();
     try {
-        m_thread = std::thread([this, threadPriority] { run(threadPriority); });
+        m_thread = std::thread([this, threadPriority, poolThreads] { run(threadPriority, poolThreads); });
     } catch (...) {
         // No thread, so no end will ever come: a worker that never started
         // lets `stopSearch` and the destructor return at once instead of
@@ -51,18 +68,28 @@ void SearchWorker::start(SearchRequest& request, SearchNotificationSink& sink, i
     }
 }
 
-void SearchWorker::run(int threadPriority)
+void SearchWorker::run(int threadPriority, int threads)
 {
     platform::setCurrentThreadPriority(threadPriority);
     SearchRequest& request = *m_context.request;
     SearchNotificationSink& sink = *m_context.sink;
 
     const std::uint64_t t0 = platform::tickCount();
-    while (m_context.abortFlag.load() == 0) {
-        const std::string* directory = request.nextDirectory();
-        if (directory == nullptr)
-            break;
-        walkDirectory(request, *directory, sink, &m_context.abortFlag, m_context.dateFormat);
+    if (threads <= 1) {
+        while (m_context.abortFlag.load() == 0) {
+            const std::string* directory = request.nextDirectory();
+            if (directory == nullptr)
+                break;
+            walkDirectory(request, *directory, sink, &m_context.abortFlag, m_context.dateFormat);
+        }
+    } else {
+        // The pool walks every start directory in one go, so that it never
+        // runs dry between them.
+        std::vector<std::string> directories;
+        while (const std::string* directory = request.nextDirectory())
+            directories.push_back(*directory);
+        walkInParallel(request, directories, sink, &m_context.abortFlag, m_context.dateFormat,
+                       ParallelWalkSettings{threads, threadPriority});
     }
     const std::uint64_t t1 = platform::tickCount();
 

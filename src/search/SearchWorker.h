@@ -52,9 +52,16 @@ public:
 
     // Starts the search at the thread priority of the `Priority` setting
     // (0 lowest … 4 highest; values outside are taken as the nearest end).
-    // A worker starts once; later calls are ignored.
+    // The worker reports from its own thread; with more than one thread,
+    // a pool of that many threads reads and matches behind it (0: as many
+    // as `defaultThreadCount`). A worker starts once; later calls are
+    // ignored.
     void start(SearchRequest& request, SearchNotificationSink& sink, int priority,
-               const std::atomic<int>* dateFormat = nullptr);
+               const std::atomic<int>* dateFormat = nullptr, int threads = 0);
+
+    // The threads a search reads and matches with when not told: one per
+    // processor it may run on, up to where more stop helping.
+    static int defaultThreadCount();
 
     // Waits 1 ms for the worker; when it has ended, returns 0. Otherwise sets
     // the abort flag, waits without limit for the worker to end, calls the
@@ -74,7 +81,7 @@ public:
     const SearchWorkerContext& context() const { return m_context; }
 
 private:
-    void run(int threadPriority);
+    void run(int threadPriority, int threads);
     void join();
 
     SearchWorkerContext m_context;

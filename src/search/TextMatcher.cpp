@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +17,7 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/TextCoding.h"
-#include "common/ByteScan.h"
+#include "search/BlockScanner.h"
 #include "search/FoundFile.h"
 #include "search/WildcardMatch.h"
 
@@ -30,6 +31,8 @@ constexpr unsigned char kLf = 10;
 // Native lower-casing reads sequences of up to four bytes, so a byte's case
 // is settled once the three bytes after it are known.
 constexpr std::size_t kSequenceTail = 3;
+// An end not known yet, or a part that runs to the end of the file.
+constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 
 bool endsWindow(unsigned char byte)
 {
@@ -67,9 +70,40 @@ bool aborted(const std::atomic<int>* abortFlag)
 
 } // namespace
 
-// The state of one search of one file.
+// Read and conversion buffers, kept by each thread from one file to the next
+// (a tree holds many small files).
+class ScanBuffers {
+public:
+    static ScanBuffers& forThisThread()
+    {
+        thread_local ScanBuffers buffers;
+        return buffers;
+    }
+
+    unsigned char* read(std::size_t size) { return take(m_read, m_readSize, size); }
+    unsigned char* converted(std::size_t size) { return take(m_converted, m_convertedSize, size); }
+
+private:
+    static unsigned char* take(std::unique_ptr<unsigned char[]>& buffer, std::size_t& held, std::size_t size)
+    {
+        if (held < size) {
+            buffer = std::make_unique_for_overwrite<unsigned char[]>(size);
+            held = size;
+        }
+        return buffer.get();
+    }
+
+    std::unique_ptr<unsigned char[]> m_read;
+    std::size_t m_readSize = 0;
+    std::unique_ptr<unsigned char[]> m_converted;
+    std::size_t m_convertedSize = 0;
+};
+
+// The state of one search of one file, or of one part of it.
 class FileScan {
 public:
+    using PartResult = TextMatcher::PartResult;
+
     // `size` and `sparse`: the regular file's status before the first read.
     FileScan(const TextMatcher& matcher, FoundFile& file, int fd, std::int64_t size, bool sparse)
         : m_matcher(matcher)
@@ -78,39 +112,46 @@ public:
         , m_size(size)
         , m_skipHoles(sparse && matcher.m_skipHoles)
         , m_lowerNative(matcher.m_conversion == TextMatcher::Conversion::LowerNative)
-        , m_buffer(std::make_unique_for_overwrite<unsigned char[]>(kBufferSize))
-        , m_chunkArea(alignedBlock(m_buffer.get()) + kFront)
+        , m_readArea(alignedBlock(ScanBuffers::forThisThread().read(kBufferSize)) + kFront)
+        , m_scanner(matcher.m_filter)
+        , m_firstOnly(firstBytesOf(matcher.m_filter))
+        , m_probeReach(probeReach(matcher.m_filter))
     {
-        if (m_matcher.m_convertChunks) {
-            m_converted = std::make_unique_for_overwrite<unsigned char[]>(kConvertedSize);
-            m_convertedArea = alignedBlock(m_converted.get()) + bytescan::kBlockSize;
-        }
+        if (m_matcher.m_convertChunks)
+            m_convertedArea = alignedBlock(ScanBuffers::forThisThread().converted(kConvertedSize)) + blockscan::kBlockSize;
     }
 
-    int run(const std::atomic<int>* abortFlag)
+    // Searches [start, end) (end kNoEnd: to the end of the file); `skipFirst`:
+    // a CR just before `start` takes the byte there.
+    PartResult run(std::int64_t start, std::int64_t end, bool skipFirst, const std::atomic<int>* abortFlag)
     {
-        std::int64_t dataEnd = m_skipHoles ? 0 : kNoEnd;
-        bool complete = false;
-        while (!aborted(abortFlag)) {
-            if (m_offset >= dataEnd && !nextDataRegion(dataEnd)) {
-                complete = true;
+        m_offset = start;
+        m_end = end;
+        m_skipNext = skipFirst;
+        m_lineStart = start;
+        PartResult result;
+        std::int64_t dataEnd = m_skipHoles ? start : kNoEnd;
+        for (;;) {
+            if (aborted(abortFlag)) {
+                result.end = PartResult::End::Aborted;
                 break;
             }
-            const ReadResult result = readChunk();
-            if (result == ReadResult::Failed) {
-                m_file.addReadErrorHit();
-                return 1;
-            }
-            if (result == ReadResult::End) {
-                complete = true;
+            if (m_offset >= m_end || (m_offset >= dataEnd && !nextDataRegion(dataEnd)) || m_offset >= m_end)
+                break;
+            const ReadResult read = readChunk();
+            if (read == ReadResult::Failed) {
+                result.end = PartResult::End::ReadError;
                 break;
             }
+            if (read == ReadResult::End)
+                break;
             scanChunk();
             m_offset += static_cast<std::int64_t>(m_got);
         }
-        if (complete)
-            m_file.setLineCount(m_line - 1);
-        return m_found ? 1 : 0;
+        result.lineBreaks = m_line - 1;
+        result.lastLineStart = m_lineStart;
+        result.found = m_found;
+        return result;
     }
 
 private:
@@ -140,8 +181,8 @@ private:
     }
 
     // The chunk at m_offset, and its converted copy where the scan needs one.
-    // One read brings the chunk together with the raw bytes that hits and
-    // windows near its edges take from before and after it, so those come
+    // One read brings a block of chunks together with the raw bytes that hits
+    // and windows near its edges take from before and after it, so those come
     // from memory. Native lower-casing settles each byte as lower-casing the
     // whole file would, so the chunk is lower-cased together with the bytes
     // of the sequences that cross its edges: a letter split by a chunk edge
@@ -152,36 +193,65 @@ private:
             return ReadResult::End;  // the read that would say so was done already
         const std::size_t back = static_cast<std::size_t>(
             std::min<std::int64_t>(m_offset, static_cast<std::int64_t>(TextMatcher::kContextBefore)));
-        const std::size_t wanted = back + TextMatcher::kChunkSize + kLookahead;
-        const std::int64_t start = m_offset - static_cast<std::int64_t>(back);
-        unsigned char* const into = m_chunkArea - back;
-        const ssize_t got = readAt(m_fd, into, wanted, start);
-        if (got < 0)
-            return ReadResult::Failed;
-        const auto total = static_cast<std::size_t>(got);
-        if (total <= back)
-            return ReadResult::End;
-        // Block scans look a little past the last byte.
-        std::fill_n(into + total, kSlack, 0);
-        m_read = into;
-        m_bufferStart = start;
-        m_bufferLength = total;
-        if (total < wanted)
-            findEnd(start + static_cast<std::int64_t>(total));
-        m_got = std::min(total - back, TextMatcher::kChunkSize);
-        m_raw = m_chunkArea;
+        if (!holdsChunk(back)) {
+            const ReadResult read = readBlock(back);
+            if (read != ReadResult::Read)
+                return read;
+        }
+        const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_bufferLength);
+        m_got = static_cast<std::size_t>(
+            std::min<std::int64_t>(bufferEnd - m_offset, static_cast<std::int64_t>(TextMatcher::kChunkSize)));
+        m_raw = m_read + (m_offset - m_bufferStart);
         m_scan = m_raw;
         if (m_matcher.m_convertChunks) {
             const bool edges = m_lowerNative;
             const std::size_t before = edges ? std::min(back, kSequenceTail) : 0;
             const std::size_t after = edges ? kSequenceTail : 0;
-            const std::size_t length = std::min(total - (back - before), before + TextMatcher::kChunkSize + after);
+            const auto held = static_cast<std::size_t>(bufferEnd - m_offset) + before;
+            const std::size_t length = std::min(held, before + TextMatcher::kChunkSize + after);
             unsigned char* const converted = m_convertedArea - before;
             std::copy_n(m_raw - before, length, converted);
             std::fill_n(converted + length, kSlack, 0);
             m_matcher.convert(converted, length);
             m_scan = m_convertedArea;
         }
+        return ReadResult::Read;
+    }
+
+    // Whether the last read holds the chunk at m_offset with the bytes
+    // before and after it that its hits and windows need.
+    bool holdsChunk(std::size_t back) const
+    {
+        const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_bufferLength);
+        if (m_read == nullptr || m_offset - static_cast<std::int64_t>(back) < m_bufferStart || m_offset >= bufferEnd)
+            return false;
+        const auto needed = static_cast<std::int64_t>(TextMatcher::kChunkSize + kLookahead);
+        return bufferEnd - m_offset >= needed || bufferEnd == m_fileEnd;
+    }
+
+    // Reads the chunks from m_offset on, as many as a block holds but not
+    // past the end of the part, with the bytes before and after them.
+    ReadResult readBlock(std::size_t back)
+    {
+        std::int64_t span = static_cast<std::int64_t>(kReadBlock);
+        if (m_end != kNoEnd)
+            span = std::min(span, m_end - m_offset);
+        const std::size_t wanted = back + static_cast<std::size_t>(span) + kLookahead;
+        const std::int64_t start = m_offset - static_cast<std::int64_t>(back);
+        unsigned char* const into = m_readArea - back;
+        const ssize_t got = readAt(m_fd, into, wanted, start);
+        if (got < 0)
+            return ReadResult::Failed;
+        const auto total = static_cast<std::size_t>(got);
+        // Block scans and probes look a little past the last byte.
+        std::fill_n(into + total, kSlack, 0);
+        m_read = into;
+        m_bufferStart = start;
+        m_bufferLength = total;
+        if (total <= back)
+            return ReadResult::End;
+        if (total < wanted)
+            findEnd(start + static_cast<std::int64_t>(total));
         return ReadResult::Read;
     }
 
@@ -223,89 +293,67 @@ private:
         return got < 0 ? 0 : static_cast<std::size_t>(got);
     }
 
+    // Probes are taken where the bytes they look at are known: in the scanned
+    // form of the chunk, or in the raw bytes read (bytes past the end of the
+    // file are NUL, which no probe takes).
     void scanChunk()
     {
-        if (m_matcher.m_pairFilter)
-            scanChunkWith<true>();
-        else
-            scanChunkWith<false>();
-    }
-
-    template <bool Pair>
-    void scanChunkWith()
-    {
-        switch (m_matcher.m_candidateCount) {
-        case 0:
-            scanBlocks<0, false>();
-            break;
-        case 1:
-            scanBlocks<1, Pair>();
-            break;
-        case 2:
-            scanBlocks<2, Pair>();
-            break;
-        case 3:
-            scanBlocks<3, Pair>();
-            break;
-        default:
-            scanBlocks<4, Pair>();
-            break;
-        }
-    }
-
-    template <int Count, bool Pair>
-    void scanBlocks()
-    {
-        bytescan::CandidateBytes<Count> candidates;
-        for (int k = 0; k < Count; ++k)
-            candidates.values[k] = m_matcher.m_candidates[static_cast<std::size_t>(k)];
-        candidates.next[0] = m_matcher.m_pair[0];
-        candidates.next[1] = m_matcher.m_pair[1];
-
-        for (std::size_t base = 0; base < m_got; base += bytescan::kBlockSize) {
-            bytescan::BlockMasks masks = bytescan::classifyBlock<Count, Pair>(m_scan + base, candidates);
-            const std::size_t length = std::min<std::size_t>(bytescan::kBlockSize, m_got - base);
-            if (base + length == m_got) {
-                if (length < bytescan::kBlockSize) {
-                    const std::uint64_t valid = (std::uint64_t{1} << length) - 1;
-                    masks.cr &= valid;
-                    masks.lf &= valid;
-                    masks.candidates &= valid;
-                }
-                // The byte after the chunk's last one is in the next chunk:
-                // that candidate is examined without the pair test.
-                if (Pair && isFirstByte(m_scan[m_got - 1]))
-                    masks.candidates |= std::uint64_t{1} << (length - 1);
+        std::size_t probed = m_got;
+        if (m_probeReach > 0) {
+            std::size_t known = m_got;
+            if (!m_matcher.m_convertChunks) {
+                const std::int64_t bufferEnd = m_bufferStart + static_cast<std::int64_t>(m_bufferLength);
+                known = bufferEnd == m_fileEnd ? std::numeric_limits<std::size_t>::max()
+                                               : static_cast<std::size_t>(bufferEnd - m_offset);
             }
-            if (masks.candidates == 0) {
-                // A CR takes the byte after it. While no CR follows a CR every
-                // CR counts, and an LF counts unless a CR took it.
-                const std::uint64_t taken = (masks.cr << 1) | (m_skipNext ? 1u : 0u);
-                if ((masks.cr & taken) == 0) {
-                    const std::uint64_t breaks = masks.cr | (masks.lf & ~taken);
-                    if (breaks != 0) {
-                        m_line += bytescan::countBits(breaks);
-                        const auto last = static_cast<std::size_t>(63 - std::countl_zero(breaks));
-                        lineBreakAt(base + last, ((masks.cr >> last) & 1u) != 0);
-                    }
-                    m_skipNext = ((masks.cr >> (length - 1)) & 1u) != 0;
-                    continue;
-                }
-            }
-            scanEvents(base, masks, length);
+            probed = known > m_probeReach ? std::min(m_got, known - m_probeReach) : 0;
         }
+        scanWith(m_scanner, 0, probed);
+        if (probed < m_got)
+            scanWith(m_firstOnly, probed, m_got);
     }
 
-    bool isFirstByte(unsigned char byte) const
+    void scanWith(const blockscan::BlockScanner& scanner, std::size_t from, std::size_t to)
     {
-        const auto end = m_matcher.m_candidates.begin() + m_matcher.m_candidateCount;
-        return std::find(m_matcher.m_candidates.begin(), end, byte) != end;
+        blockscan::LineState state{m_line, m_skipNext};
+        blockscan::BlockMasks masks;
+        std::size_t at = from;
+        while ((at = scanner.next(m_scan, at, to, state, masks)) < to) {
+            takeLineState(state);
+            scanEvents(at, masks, std::min(blockscan::kBlockSize, to - at));
+            state = {m_line, m_skipNext};
+            at += blockscan::kBlockSize;
+        }
+        takeLineState(state);
     }
 
-    void scanEvents(std::size_t base, const bytescan::BlockMasks& masks, std::size_t length)
+    void takeLineState(const blockscan::LineState& state)
+    {
+        m_line = state.line;
+        m_skipNext = state.skipNext;
+        if (state.lineStartKnown)
+            m_lineStart = m_offset + static_cast<std::int64_t>(state.lineStart);
+    }
+
+    static blockscan::CandidateFilter firstBytesOf(const blockscan::CandidateFilter& filter)
+    {
+        blockscan::CandidateFilter first = filter;
+        first.probeCount = 0;
+        return first;
+    }
+
+    static std::size_t probeReach(const blockscan::CandidateFilter& filter)
+    {
+        std::size_t reach = 0;
+        for (int p = 0; p < filter.probeCount; ++p)
+            reach = std::max(reach, filter.probes[p].offset);
+        return reach;
+    }
+
+    void scanEvents(std::size_t base, const blockscan::BlockMasks& masks, std::size_t length)
     {
         std::uint64_t events = masks.cr | masks.lf | masks.candidates;
-        std::size_t skip = m_skipNext ? 0 : bytescan::kBlockSize + 1;
+        std::size_t skip = m_skipNext ? 0 : blockscan::kBlockSize + 1;
         while (events != 0) {
             const auto i = static_cast<std::size_t>(std::countr_zero(events));
             events &= events - 1;
@@ -353,7 +401,10 @@ private:
         unsigned char window[TextMatcher::kWindowSize + 1];
         const std::size_t n = inChunk ? windowFromChunk(pos, window) : windowFromFile(pos, window);
         int matchLength = 0;
-        if (!m_matcher.m_wildcards) {
+        if (m_matcher.m_matchesAnything) {
+            // "*.*" matches at once; the hit is the "*" that was compared.
+            matchLength = 1;
+        } else if (!m_matcher.m_wildcards) {
             if (n < text.size() || std::memcmp(window + 1, text.data() + 1, text.size() - 1) != 0)
                 return;
             matchLength = static_cast<int>(text.size());
@@ -480,24 +531,25 @@ private:
         m_found = true;
     }
 
-    static constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
     // Bytes read after a chunk: every window that starts in it, with the
     // bytes that settle its last letter.
     static constexpr std::size_t kLookahead = TextMatcher::kWindowSize + kSequenceTail;
-    static constexpr std::size_t kSlack = bytescan::kBlockSize + 1;
+    static constexpr std::size_t kSlack = blockscan::kReadBeyond + 1;
+    // Chunks read at once: fewer calls, and the bytes around chunk edges in
+    // memory.
+    static constexpr std::size_t kReadBlock = 8 * TextMatcher::kChunkSize;
     // Chunks start on a block boundary, after room for the bytes read
     // before them: loads of a block then never straddle cache lines.
     static constexpr std::size_t kFront = 256;
-    static_assert(kFront >= TextMatcher::kContextBefore && kFront % bytescan::kBlockSize == 0);
-    static constexpr std::size_t kBufferSize =
-        bytescan::kBlockSize + kFront + TextMatcher::kChunkSize + kLookahead + kSlack;
+    static_assert(kFront >= TextMatcher::kContextBefore && kFront % blockscan::kBlockSize == 0);
+    static constexpr std::size_t kBufferSize = blockscan::kBlockSize + kFront + kReadBlock + kLookahead + kSlack;
     static constexpr std::size_t kConvertedSize =
-        2 * bytescan::kBlockSize + TextMatcher::kChunkSize + kSequenceTail + kSlack;
+        2 * blockscan::kBlockSize + TextMatcher::kChunkSize + kSequenceTail + kSlack;
 
     static unsigned char* alignedBlock(unsigned char* memory)
     {
         const auto address = reinterpret_cast<std::uintptr_t>(memory);
-        const std::uintptr_t block = bytescan::kBlockSize;
+        const std::uintptr_t block = blockscan::kBlockSize;
         return memory + ((block - address % block) % block);
     }
 
@@ -507,10 +559,11 @@ private:
     std::int64_t m_size;
     bool m_skipHoles;
     bool m_lowerNative;
-    std::unique_ptr<unsigned char[]> m_buffer;
-    unsigned char* m_chunkArea;  // where in m_buffer each chunk is read to
-    std::unique_ptr<unsigned char[]> m_converted;
+    unsigned char* m_readArea;  // where the first chunk of each read goes
     unsigned char* m_convertedArea = nullptr;
+    blockscan::BlockScanner m_scanner;
+    blockscan::BlockScanner m_firstOnly;  // where probes would look past the known bytes
+    std::size_t m_probeReach;
     const unsigned char* m_read = nullptr;  // the last read's first byte
     std::int64_t m_bufferStart = 0;  // file offset of m_read[0]
     std::size_t m_bufferLength = 0;
@@ -519,6 +572,7 @@ private:
     const unsigned char* m_scan = nullptr;  // the chunk's bytes as the scan sees them
     std::size_t m_got = 0;
     std::int64_t m_offset = 0;
+    std::int64_t m_end = kNoEnd;  // of the part
     std::int64_t m_line = 1;
     std::int64_t m_lineStart = 0;  // file offset of line m_line's first byte
     bool m_skipNext = false;
@@ -533,6 +587,8 @@ TextMatcher::TextMatcher(std::string text, bool wildcards, bool caseSensitive, b
     // keeps a text of thousands of stars from costing that much per
     // candidate. The first byte stays what it was, so candidates do too.
     if (m_wildcards) {
+        // The procedure matches "*.*" at once, as for file names.
+        m_matchesAnything = m_text == "*.*";
         const auto doubled = [](char a, char b) { return a == '*' && b == '*'; };
         m_text.erase(std::unique(m_text.begin(), m_text.end(), doubled), m_text.end());
     }
@@ -602,7 +658,7 @@ TextMatcher::TextMatcher(std::string text, bool wildcards, bool caseSensitive, b
             }
             break;
         }
-        if (raw.size() > m_candidates.size())
+        if (raw.size() > std::size(m_filter.first))
             m_convertChunks = true;
     }
     if (m_convertChunks) {
@@ -610,9 +666,10 @@ TextMatcher::TextMatcher(std::string text, bool wildcards, bool caseSensitive, b
         if (canMatch)
             raw.push_back(first);
     }
-    m_candidateCount = static_cast<int>(raw.size());
-    std::copy(raw.begin(), raw.end(), m_candidates.begin());
-    choosePairFilter();
+    m_filter.firstCount = static_cast<int>(raw.size());
+    std::copy(raw.begin(), raw.end(), m_filter.first);
+    if (!m_matchesAnything)
+        chooseProbes();
 
     // Holes read as NUL bytes; skipping them changes nothing as long as a NUL
     // is neither a candidate nor converted into something else.
@@ -620,33 +677,108 @@ TextMatcher::TextMatcher(std::string text, bool wildcards, bool caseSensitive, b
     m_skipHoles = !nulIsCandidate && (m_conversion != Conversion::Table || m_table[0] == 0);
 }
 
-// The raw bytes that become the text's second byte, when they are few and
-// the second byte is fixed: most candidates then fail on the byte after them
-// without a look at their window.
-void TextMatcher::choosePairFilter()
+namespace {
+
+// How often a byte turns up in text and source code, roughly, relative to
+// each other: probes go where the text has its rarest bytes.
+int byteFrequency(unsigned char byte)
 {
-    if (m_candidateCount == 0 || m_text.size() < 2)
-        return;
-    const auto second = static_cast<unsigned char>(m_text[1]);
-    if (m_wildcards && (m_text[0] == '*' || second == '*' || second == '?'))
-        return;
-    std::vector<unsigned char> raw;
-    if (m_convertChunks || m_conversion == Conversion::None) {
-        raw.push_back(second);
-    } else if (m_conversion == Conversion::Table) {
-        for (std::size_t b = 0; b < m_table.size(); ++b) {
-            if (m_table[b] == second)
-                raw.push_back(static_cast<unsigned char>(b));
-        }
-    } else if (second < 0x80) {
-        raw.push_back(second);
-        if (second >= 'a' && second <= 'z')
-            raw.push_back(static_cast<unsigned char>(second - ('a' - 'A')));
+    static const char* const byFrequency = "etaoinsrhldcumfpgwybvkxjqz";
+    if (byte >= 'a' && byte <= 'z') {
+        const auto rank = static_cast<int>(std::strchr(byFrequency, byte) - byFrequency);
+        return 400 - 15 * rank;
     }
-    if (raw.empty() || raw.size() > m_pair.size())
+    if (byte >= 'A' && byte <= 'Z')
+        return byteFrequency(static_cast<unsigned char>(byte + ('a' - 'A'))) / 5;
+    if (byte >= '0' && byte <= '9')
+        return byte <= '1' ? 80 : 40;
+    switch (byte) {
+    case ' ':
+        return 1000;
+    case '\t':
+        return 300;
+    case '_':
+    case ',':
+    case '.':
+    case '(':
+    case ')':
+    case ';':
+        return 100;
+    case '*':
+    case '=':
+    case '-':
+    case '/':
+    case '"':
+    case '\'':
+    case ':':
+        return 60;
+    default:
+        break;
+    }
+    if (byte < 0x20)
+        return 2;
+    return byte < 0x80 ? 25 : 10;
+}
+
+} // namespace
+
+// Up to two further bytes of the text that a candidate must have at their
+// places, chosen where the text is rarest. A probe looks at raw bytes, so
+// its position must be one whose raw bytes are few and known on their own:
+// a literal of the text (not a wildcard, not after one) whose converted form
+// comes from at most two raw bytes.
+void TextMatcher::chooseProbes()
+{
+    if (m_filter.firstCount == 0)
         return;
-    m_pairFilter = true;
-    m_pair = {raw.front(), raw.back()};
+    struct Choice {
+        std::size_t offset;
+        int frequency;
+        unsigned char values[2];
+    };
+    std::vector<Choice> choices;
+    const std::size_t literals = std::min(m_literalPrefix, blockscan::kMaxProbeOffset + 1);
+    for (std::size_t k = 1; k < literals; ++k) {
+        const auto wanted = static_cast<unsigned char>(m_text[k]);
+        std::vector<unsigned char> raw;
+        if (m_convertChunks || m_conversion == Conversion::None) {
+            raw.push_back(wanted);
+        } else if (m_conversion == Conversion::Table) {
+            for (std::size_t b = 0; b < m_table.size(); ++b) {
+                if (m_table[b] == wanted)
+                    raw.push_back(static_cast<unsigned char>(b));
+            }
+        } else if (wanted < 0x80) {
+            // ASCII bytes lower-case on their own, and no other byte
+            // becomes one.
+            raw.push_back(wanted);
+            if (wanted >= 'a' && wanted <= 'z')
+                raw.push_back(static_cast<unsigned char>(wanted - ('a' - 'A')));
+        }
+        if (raw.empty() || raw.size() > 2 || std::find(raw.begin(), raw.end(), 0) != raw.end())
+            continue;
+        int frequency = 0;
+        for (const unsigned char value : raw)
+            frequency += byteFrequency(value);
+        choices.push_back({k, frequency, {raw.front(), raw.back()}});
+    }
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const Choice& a, const Choice& b) { return a.frequency < b.frequency; });
+    const std::size_t count = std::min<std::size_t>(choices.size(), std::size(m_filter.probes));
+    for (std::size_t i = 0; i < count; ++i) {
+        blockscan::Probe& probe = m_filter.probes[i];
+        probe.offset = choices[i].offset;
+        probe.values[0] = choices[i].values[0];
+        probe.values[1] = choices[i].values[1];
+    }
+    m_filter.probeCount = static_cast<int>(count);
+}
+
+bool TextMatcher::isCr(unsigned char raw) const
+{
+    if (m_convertChunks && m_conversion == Conversion::Table)
+        return m_table[raw] == kCr;
+    return raw == kCr;
 }
 
 void TextMatcher::convert(unsigned char* data, std::size_t length) const
@@ -693,8 +825,46 @@ int TextMatcher::searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bo
         file.addReadErrorHit();
         return 1;
     }
-    FileScan scan(*this, file, fd, size, sparse);
-    return scan.run(abortFlag);
+    const PartResult result = searchPart(file, fd, size, sparse, 0, kToEnd, abortFlag);
+    switch (result.end) {
+    case PartResult::End::ReadError:
+        file.addReadErrorHit();
+        return 1;
+    case PartResult::End::Complete:
+        file.setLineCount(result.lineBreaks);
+        break;
+    case PartResult::End::Aborted:
+        break;
+    }
+    return result.found ? 1 : 0;
+}
+
+TextMatcher::PartResult TextMatcher::searchPart(FoundFile& hits, int fd, std::int64_t size, bool sparse,
+                                                std::int64_t start, std::int64_t end,
+                                                const std::atomic<int>* abortFlag) const
+{
+    assert(start % static_cast<std::int64_t>(kChunkSize) == 0 && "parts start on chunk edges");
+    // A CR takes the byte after it, so a run of CRs just before the part
+    // takes its first byte when the run is odd: the first CR of a run is
+    // never taken, the second is, and so on.
+    bool skipFirst = false;
+    for (std::int64_t at = start; at > 0;) {
+        unsigned char bytes[256];
+        const std::int64_t from = std::max<std::int64_t>(0, at - static_cast<std::int64_t>(sizeof bytes));
+        const ssize_t got = readAt(fd, bytes, static_cast<std::size_t>(at - from), from);
+        if (got != at - from)
+            break;
+        std::int64_t i = at - from;
+        while (i > 0 && isCr(bytes[i - 1])) {
+            --i;
+            skipFirst = !skipFirst;
+        }
+        if (i > 0)
+            break;
+        at = from;
+    }
+    FileScan scan(*this, hits, fd, size, sparse);
+    return scan.run(start, end == kToEnd ? kNoEnd : end, skipFirst, abortFlag);
 }
 
 } // namespace quorliner

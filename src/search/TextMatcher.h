@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "search/BlockScanner.h"
+
 namespace quorliner {
 
 class FoundFile;
@@ -25,8 +27,15 @@ class FoundFile;
 // It gets there faster by not converting bytes that cannot change a result:
 // candidates and line breaks are found 64 bytes at a time on the raw bytes
 // wherever the set of raw bytes that convert to the first byte is small,
-// and only candidates are converted. Holes of sparse files hold only NUL
+// and only candidates are converted; a candidate must also have the rarest
+// bytes of the text at their places before its window is looked at. Files
+// are read in blocks of several chunks. Holes of sparse files hold only NUL
 // bytes, which change nothing, and are not read.
+//
+// A file can also be searched in parts, each on a thread of its own
+// (`FileParts`): what a part finds depends only on its bytes and on whether
+// a CR just before it takes its first byte, so the parts' hits, renumbered
+// by the line breaks before them, are those of one search of the whole.
 class TextMatcher {
 public:
     // `text` is the request's match text (converted, lower-cased when case is
@@ -39,6 +48,25 @@ public:
     // has holes as the caller found them.
     int searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
                          const std::atomic<int>* abortFlag) const;
+
+    // How one part of a file ended.
+    struct PartResult {
+        enum class End { Complete, Aborted, ReadError };
+        End end = End::Complete;
+        std::int64_t lineBreaks = 0;  // counted in the part
+        // Where the part's last line begins, when the part holds a break.
+        std::int64_t lastLineStart = 0;
+        bool found = false;  // hits were added
+    };
+    static constexpr std::int64_t kToEnd = -1;
+
+    // Searches bytes [start, end) of a regular file opened for reading (end
+    // kToEnd: to the end of the file), as one search of the whole file
+    // searches them; `start` and `end` lie on chunk edges. Hits go to `hits`
+    // with line numbers counted from 1 at `start`, and the hits of that first
+    // line with line columns counted from `start`.
+    PartResult searchPart(FoundFile& hits, int fd, std::int64_t size, bool sparse, std::int64_t start,
+                          std::int64_t end, const std::atomic<int>* abortFlag) const;
 
     static constexpr std::size_t kChunkSize = 0x8000;
     static constexpr std::size_t kWindowSize = 256;
@@ -53,7 +81,9 @@ private:
         LowerNative,  // native lower-casing, which reads UTF-8 sequences
     };
 
-    void choosePairFilter();
+    void chooseProbes();
+    // Whether the byte `raw` counts as a CR where line breaks are found.
+    bool isCr(unsigned char raw) const;
     // The converted form of `length` bytes taken on their own.
     void convert(unsigned char* data, std::size_t length) const;
 
@@ -65,12 +95,11 @@ private:
     // bytes that become it are too many or when conversion may move line
     // breaks.
     bool m_convertChunks = false;
-    int m_candidateCount = 0;
-    std::array<unsigned char, 4> m_candidates{};
-    // When set, a candidate also needs one of these two values after it
-    // (the converted byte there must be the text's second byte).
-    bool m_pairFilter = false;
-    std::array<unsigned char, 2> m_pair{};
+    // The text "*.*" matches every candidate (the first "*" itself) at once.
+    bool m_matchesAnything = false;
+    // Which bytes of the scanned chunk start a candidate: the raw bytes that
+    // become the first byte, and probes of further bytes of the text.
+    blockscan::CandidateFilter m_filter;
     // Positions 1 … m_literalPrefix-1 of the text are plain bytes, checked
     // before a candidate window is built.
     std::size_t m_literalPrefix = 0;

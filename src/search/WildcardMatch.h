@@ -17,8 +17,9 @@ namespace quorliner {
 int wildcardMatch(const char* subject, const char* pattern, int* consumed = nullptr);
 
 // The same matching without the match-everything shortcut, for search texts:
-// there "*.*" is a pattern like any other (a dot somewhere), and `consumed`
-// is always written on a match.
+// `consumed` is always written on a match, and "*.*" is a pattern like any
+// other here (the text matcher takes the shortcut itself, so that its hit
+// gets a length).
 int wildcardMatchText(const char* subject, const char* pattern, int* consumed);
 
 } // namespace quorliner

@@ -1,19 +1,24 @@
 // The fast matcher against the plain byte-by-byte procedure, on generated
 // files that hit the awkward places: line breaks of every kind, NUL bytes,
 // long lines, chunk edges, UTF-8 and DOS letters, texts of length 1, 256
-// and 257, and wildcards.
+// and 257, and wildcards; whole, and split into parts searched on threads
+// of their own.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ReferenceMatcher.h"
 #include "SearchTestSupport.h"
+#include "platform/FileDescriptor.h"
+#include "search/FileParts.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 
@@ -76,6 +81,24 @@ std::string describe(const SearchHit& hit)
            + std::to_string(hit.lineColumn);
 }
 
+// The file searched in parts of `partSize` bytes, each part on a thread of
+// its own, the last one first.
+int searchInParts(const std::string& path, const SearchRequest& request, std::int64_t partSize, FoundFile& file)
+{
+    platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
+        return -1;
+    const bool sparse = status.st_blocks * 512 < status.st_size;
+    FileParts parts(request.matcher(), std::move(fd), status.st_size, sparse, partSize);
+    std::vector<std::thread> threads;
+    for (std::size_t i = parts.count(); i > 0; --i)
+        threads.emplace_back([&parts, i] { parts.search(i - 1, nullptr); });
+    for (std::thread& thread : threads)
+        thread.join();
+    return parts.finish(file);
+}
+
 void expectSame(const std::string& path, const SearchRequest& request, const std::string& label)
 {
     const ReferenceResult expected = testing::referenceSearchFile(path, request);
@@ -84,6 +107,21 @@ void expectSame(const std::string& path, const SearchRequest& request, const std
 
     SCOPED_TRACE(label + " text '" + request.matchText() + "'" + (request.caseSensitive() ? " case" : " nocase")
                  + (request.oemText() ? " dos" : ""));
+    if (!request.matchText().empty()) {
+        // Parts start on chunk edges, where CR LF pairs, letters and texts
+        // are split.
+        for (const std::int64_t partSize : {std::int64_t{kChunk}, std::int64_t{2 * kChunk}}) {
+            auto inParts = FoundFile::createFileRow("", path);
+            EXPECT_EQ(searchInParts(path, request, partSize, *inParts), expected.listed) << "parts of " << partSize;
+            EXPECT_EQ(inParts->lineCount(), expected.lineCount) << "parts of " << partSize;
+            ASSERT_EQ(inParts->hitCount(), static_cast<int>(expected.hits.size())) << "parts of " << partSize;
+            for (int i = 1; i <= inParts->hitCount(); ++i) {
+                const SearchHit& want = expected.hits[static_cast<std::size_t>(i - 1)];
+                ASSERT_EQ(describe(*inParts->hit(i)), describe(want)) << "hit " << i << ", parts of " << partSize;
+                ASSERT_EQ(inParts->hit(i)->lineText, want.lineText) << "hit " << i << ", parts of " << partSize;
+            }
+        }
+    }
     EXPECT_EQ(listed, expected.listed);
     EXPECT_EQ(file->lineCountKnown(), expected.lineCountKnown);
     EXPECT_EQ(file->lineCount(), expected.lineCount);

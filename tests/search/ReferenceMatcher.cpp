@@ -152,6 +152,8 @@ private:
                     return;
             }
             matchLength = static_cast<int>(length);
+        } else if (m_request.matchText() == "*.*") {
+            matchLength = 1;  // matched at once, as file names are; the hit is the "*"
         } else if (!wildcardMatchText(reinterpret_cast<const char*>(window), m_text.c_str(), &matchLength)) {
             return;
         }

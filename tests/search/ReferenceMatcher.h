@@ -5,8 +5,8 @@
 // program's decisions where the procedure alone would be wrong: a line text
 // keeps every byte (NUL bytes too), native lower-casing settles each byte as
 // lower-casing the whole file would (a letter split by a chunk edge is
-// lower-cased), a wildcard search text "*.*" is a pattern like any other,
-// and the chunk offset grows by the bytes read.
+// lower-cased), the wildcard search text "*.*" matches at once with a hit
+// of the one "*" compared, and the chunk offset grows by the bytes read.
 
 #include <atomic>
 #include <cstdint>

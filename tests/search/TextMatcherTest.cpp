@@ -79,7 +79,10 @@ TEST(TextMatcher, HitsLinesAndColumns)
         {"longer than a window never matches", std::string(600, 'a'), std::string(257, 'a'), true, {}},
         {"a wildcard text may be longer than a window", "xab", "a" + std::string(300, '*'), true, {"1:1-2"}},
         {"a window of 256 matches", std::string(256, 'a') + "\n", std::string(256, 'a'), true, {"1:0-256"}},
-        {"star dot is a pattern, not everything", "a*b.c *x", "*.", true, {"1:1-4"}},
+        // "*." becomes "*.*", which matches at once: every "*" is a hit of
+        // that one byte. Stars before the dot make a pattern like any other.
+        {"star dot matches every star", "a*b.c *x\n*", "*.", true, {"1:1-2", "1:6-7", "2:0-1"}},
+        {"stars and a dot are a pattern", "a*b.c *x\n*", "**.", true, {"1:1-4"}},
         {"search text of one star gives empty hits", "a*b", "*", true, {"1:1-1"}},
         {"a run of stars is one star, the first still literal", "ab*xb *a-b",
          std::string(9, '*') + "a" + std::string(50000, '*') + "b", true, {"1:2-10", "1:6-10"}},

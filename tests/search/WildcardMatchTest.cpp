@@ -49,8 +49,9 @@ TEST(WildcardMatch, AnchoredMatchesAndConsumedCounts)
     EXPECT_EQ(wildcardMatch("abc", "a?c"), 1);  // consumed is optional
 }
 
-// Search texts have no match-everything patterns: "*.*" (the text "*." with
-// its added "*") needs a dot, and a match always says how far it went.
+// The matching of search texts has no match-everything shortcut (the text
+// matcher settles "*.*" itself, with a hit length of its own): "*.*" needs a
+// dot there, and a match always says how far it went.
 TEST(WildcardMatch, SearchTextsMatchWithoutTheShortcut)
 {
     int consumed = -1;

@@ -1,0 +1,616 @@
+#include "search/ParallelWalk.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/DirectoryListing.h"
+#include "platform/Paths.h"
+#include "platform/ThreadPriority.h"
+#include "search/DirectoryWalk.h"
+#include "search/FileParts.h"
+#include "search/FoundFile.h"
+#include "search/ListedFile.h"
+#include "search/SearchRequest.h"
+#include "search/SearchWorker.h"
+
+namespace quorliner {
+namespace {
+
+using platform::DirEntry;
+
+bool aborted(const std::atomic<int>* abortFlag)
+{
+    return abortFlag != nullptr && abortFlag->load(std::memory_order_relaxed) != 0;
+}
+
+// Directories listed ahead of the walk, at most: each holds its listing and
+// an open descriptor until the walk gets there.
+constexpr int kMaxListedAhead = 128;
+// Directories whose files are in the window, at most (each holds an open
+// descriptor while its files are read).
+constexpr int kMaxWindowDirectories = 64;
+// Files in the window per thread of the pool.
+constexpr std::size_t kWindowPerThread = 32;
+// Files a thread takes at once while many wait.
+constexpr std::size_t kClaimBatch = 8;
+// How often a waiting thread looks at the abort flag, which is set without
+// a signal.
+constexpr std::chrono::milliseconds kAbortPoll(20);
+// Looks for new work before a thread that ran dry sleeps.
+constexpr int kSpinRounds = 200;
+
+// A directory of the walk. Its state is guarded by the walk's mutex; what the
+// listing fills is written before the state becomes Listed and not changed
+// after, apart from `files`, which the walk alone reads and clears.
+struct DirectoryNode {
+    explicit DirectoryNode(std::string directoryPath) : path(std::move(directoryPath)) {}
+
+    enum class State { Unlisted, Listing, Listed };
+
+    std::string path;
+    State state = State::Unlisted;
+    bool listedAhead = false;
+    // Open while the files of the directory may still be read.
+    std::unique_ptr<platform::OpenDirectory> handle;
+    std::vector<DirEntry> files;  // whose names match, in listing order
+    std::vector<std::shared_ptr<DirectoryNode>> children;  // to walk, in listing order
+};
+
+// One step of what is reported, in the walk's order.
+struct WalkItem {
+    enum class Kind { DirectoryStart, File, DirectoryEnd };
+    enum class State { Waiting, Searching, InParts };
+
+    WalkItem(Kind itemKind, std::shared_ptr<DirectoryNode> node) : kind(itemKind), directory(std::move(node)) {}
+
+    Kind kind;
+    std::shared_ptr<DirectoryNode> directory;
+    // Files only. The state is guarded by the walk's mutex; whoever moved
+    // it to Searching or handed out the last part owns the rest of the item
+    // until it sets `done`, which the walk reads without the lock.
+    State state = State::Waiting;
+    std::atomic<bool> done{false};
+    DirEntry entry;
+    // Made by whoever searches the file, so that the walk has less to do.
+    std::unique_ptr<std::string> status;
+    std::unique_ptr<FoundFile> record;  // null once dropped
+    ListedFileSearch search;
+    std::size_t partsHandedOut = 0;
+    std::size_t partsSearched = 0;
+};
+
+// A directory the walk is in, with the subdirectories it has yet to walk.
+struct WalkFrame {
+    std::shared_ptr<DirectoryNode> node;
+    std::size_t next = 0;
+};
+
+// The calling thread walks the tree in order, puts the directories and files
+// it meets into a window, and reports them from the front of the window as
+// they are done. The pool reads and matches the files of the window, the
+// parts of large ones, and lists the directories the walk will meet next.
+class ParallelWalk {
+public:
+    ParallelWalk(const SearchRequest& request, SearchNotificationSink& sink, const std::atomic<int>* abortFlag,
+                 const std::atomic<int>* dateFormat, const ParallelWalkSettings& settings,
+                 const std::vector<std::string>& directories)
+        : m_request(request)
+        , m_sink(sink)
+        , m_abortFlag(abortFlag)
+        , m_dateFormat(dateFormat)
+        , m_settings(settings)
+        , m_capacity(std::max<std::size_t>(64, kWindowPerThread * static_cast<std::size_t>(settings.threads)))
+        , m_roots(directories)
+    {
+    }
+
+    void run()
+    {
+        std::vector<std::thread> pool;
+        for (int i = 0; i < m_settings.threads; ++i) {
+            try {
+                pool.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // fewer threads; the walk reads what nobody takes
+            }
+        }
+        walk();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_workChanged.notify_all();
+        for (std::thread& thread : pool)
+            thread.join();
+    }
+
+private:
+    enum class Phase { NextRoot, Start, Listing, Files, End, NextChild };
+    enum class Step { Went, Blocked, Finished };
+
+    // --- the walk, on the calling thread -----------------------------------
+
+    void walk()
+    {
+        std::vector<WalkItem*> ready;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        bool directoryReported = false;
+        bool walked = false;
+        while (!aborted(m_abortFlag)) {
+            // The items at the front that are done stay where they are, out
+            // of everyone else's way, until they have been reported.
+            takeReady(ready);
+            if (!ready.empty()) {
+                lock.unlock();
+                for (WalkItem* item : ready) {
+                    if (aborted(m_abortFlag))
+                        break;
+                    report(*item, directoryReported);
+                }
+                lock.lock();
+                dropFront(ready.size());
+                continue;
+            }
+            if (!walked) {
+                const Step step = walkOn(lock);
+                if (step == Step::Went)
+                    continue;
+                walked = step == Step::Finished;
+            }
+            if (m_items.empty()) {
+                if (walked)
+                    break;
+                // A listing ahead is not done yet.
+                m_itemDone.wait_for(lock, kAbortPoll);
+                continue;
+            }
+            waitForFront(lock);
+        }
+        m_frames.clear();
+    }
+
+    // One step of the walk, as `walkDirectory` goes: a directory's status
+    // text, its listing, its matching files, the end of them, then its
+    // subdirectories depth first. Blocked while the window is full or a
+    // listing ahead is not done.
+    Step walkOn(std::unique_lock<std::mutex>& lock)
+    {
+        switch (m_phase) {
+        case Phase::NextRoot: {
+            if (m_nextRoot == m_roots.size())
+                return Step::Finished;
+            m_current = std::make_shared<DirectoryNode>(m_roots[m_nextRoot++]);
+            m_frames.push_back({m_current, 0});
+            m_phase = Phase::Start;
+            return Step::Went;
+        }
+        case Phase::Start:
+            if (m_items.size() >= m_capacity || m_windowDirectories >= kMaxWindowDirectories)
+                return Step::Blocked;
+            ++m_windowDirectories;
+            m_items.emplace_back(WalkItem::Kind::DirectoryStart, m_current);
+            m_phase = Phase::Listing;
+            return Step::Went;
+        case Phase::Listing:
+            return listCurrent(lock);
+        case Phase::Files:
+            return addFiles();
+        case Phase::End:
+            if (m_items.size() >= m_capacity)
+                return Step::Blocked;
+            m_items.emplace_back(WalkItem::Kind::DirectoryEnd, m_current);
+            m_current->files.clear();
+            m_current->files.shrink_to_fit();
+            m_phase = Phase::NextChild;
+            return Step::Went;
+        case Phase::NextChild:
+            return nextChild();
+        }
+        return Step::Finished;
+    }
+
+    Step listCurrent(std::unique_lock<std::mutex>& lock)
+    {
+        DirectoryNode& node = *m_current;
+        switch (node.state) {
+        case DirectoryNode::State::Unlisted:
+            node.state = DirectoryNode::State::Listing;
+            lock.unlock();
+            list(node);
+            lock.lock();
+            node.state = DirectoryNode::State::Listed;
+            wakeWorkers(node.children.size());  // to list its subdirectories ahead
+            break;
+        case DirectoryNode::State::Listing:
+            m_awaitedDirectory = &node;
+            return Step::Blocked;
+        case DirectoryNode::State::Listed:
+            if (node.listedAhead) {
+                node.listedAhead = false;
+                if (m_listedAhead-- == kMaxListedAhead)
+                    wakeWorkers(1);
+            }
+            break;
+        }
+        m_awaitedDirectory = nullptr;
+        m_nextFile = 0;
+        m_phase = Phase::Files;
+        return Step::Went;
+    }
+
+    // As many of the current directory's files as the window takes.
+    Step addFiles()
+    {
+        std::vector<DirEntry>& files = m_current->files;
+        const std::size_t room = m_capacity - std::min(m_capacity, m_items.size());
+        const std::size_t count = std::min(room, files.size() - m_nextFile);
+        if (count == 0 && m_nextFile < files.size())
+            return Step::Blocked;
+        for (std::size_t i = 0; i < count; ++i)
+            m_items.emplace_back(WalkItem::Kind::File, m_current).entry = std::move(files[m_nextFile++]);
+        wakeWorkers(count);
+        if (m_nextFile == files.size())
+            m_phase = Phase::End;
+        return Step::Went;
+    }
+
+    Step nextChild()
+    {
+        WalkFrame& top = m_frames.back();
+        if (top.next == top.node->children.size()) {
+            m_frames.pop_back();
+            if (m_frames.empty()) {
+                m_phase = Phase::NextRoot;
+                return Step::Went;
+            }
+            // The walked subdirectory is not needed any more.
+            m_frames.back().node->children[m_frames.back().next - 1].reset();
+            return Step::Went;
+        }
+        m_current = top.node->children[top.next++];
+        m_frames.push_back({m_current, 0});
+        m_phase = Phase::Start;
+        return Step::Went;
+    }
+
+    // The front of the window is a file not done yet. Nobody has taken it:
+    // the next report waits for it, so read it here. Otherwise help with
+    // parts while they last, then wait.
+    void waitForFront(std::unique_lock<std::mutex>& lock)
+    {
+        WalkItem& front = m_items.front();
+        if (front.state == WalkItem::State::Waiting) {
+            front.state = WalkItem::State::Searching;
+            lock.unlock();
+            searchClaimed(front);
+            lock.lock();
+            return;
+        }
+        if (searchAPart(lock))
+            return;
+        m_awaited.store(&front);
+        if (!front.done.load())
+            m_itemDone.wait_for(lock, kAbortPoll);
+        m_awaited.store(nullptr);
+    }
+
+    // The items at the front that can be reported.
+    void takeReady(std::vector<WalkItem*>& ready)
+    {
+        ready.clear();
+        for (WalkItem& item : m_items) {
+            if (item.kind == WalkItem::Kind::File && !item.done.load(std::memory_order_acquire))
+                return;
+            ready.push_back(&item);
+        }
+    }
+
+    void dropFront(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (m_items.front().kind == WalkItem::Kind::DirectoryEnd)
+                --m_windowDirectories;
+            m_items.pop_front();
+        }
+        m_claimed -= std::min(m_claimed, count);
+    }
+
+    void report(WalkItem& item, bool& directoryReported)
+    {
+        DirectoryNode& directory = *item.directory;
+        switch (item.kind) {
+        case WalkItem::Kind::DirectoryStart:
+            m_sink.searchStatus(std::make_unique<std::string>(directory.path));
+            directoryReported = false;
+            return;
+        case WalkItem::Kind::DirectoryEnd:
+            // Every file of the directory has been read.
+            directory.handle.reset();
+            return;
+        case WalkItem::Kind::File:
+            break;
+        }
+        m_sink.searchStatus(std::move(item.status));
+        // One thread would only now read the file, and would find the abort
+        // before its first chunk: nothing read, nothing found.
+        if (item.record == nullptr || (aborted(m_abortFlag) && m_request.searchTextLength() != 0))
+            return;
+        if (!directoryReported) {
+            m_sink.searchFile(FoundFile::createDirectoryRow(directory.path));
+            directoryReported = true;
+        }
+        if (item.search.detailsKnown) {
+            const int dateFormat = m_dateFormat != nullptr ? m_dateFormat->load(std::memory_order_relaxed) : 0;
+            item.record->setDates(item.entry.lastWrite, item.entry.lastAccess, item.entry.creation, dateFormat);
+            item.record->setSize(static_cast<std::int64_t>(item.entry.size));
+        }
+        m_sink.searchFile(std::move(item.record));
+    }
+
+    // --- listings, by the walk or ahead of it --------------------------------
+
+    // Outside the lock, by whoever claimed the directory.
+    void list(DirectoryNode& node) const
+    {
+        auto handle = std::make_unique<platform::OpenDirectory>(node.path);
+        std::vector<DirEntry> entries;
+        if (!handle->list(entries, platform::ListingDetail::Kinds))
+            return;  // removed meanwhile or not readable: passed over
+        for (DirEntry& entry : entries) {
+            if (entry.isDirectory) {
+                // A whole-computer search has every mount as a root of its own.
+                const bool otherRoot = m_request.wholeComputer() && entry.isOtherDevice;
+                if (m_request.includeSubdirectories() && !otherRoot)
+                    node.children.push_back(
+                        std::make_shared<DirectoryNode>(platform::joinPath(node.path, entry.name)));
+            } else if (m_request.matchesFileName(entry.name)) {
+                node.files.push_back(std::move(entry));
+            }
+        }
+        if (!node.files.empty())
+            node.handle = std::move(handle);
+    }
+
+    // The first directory not yet listed in the order the walk will need
+    // them, looking past no more than a few listed ones; null when none.
+    std::shared_ptr<DirectoryNode> nextToListAhead()
+    {
+        int budget = 2 * kMaxListedAhead;
+        for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame) {
+            const DirectoryNode& node = *frame->node;
+            if (node.state != DirectoryNode::State::Listed)
+                continue;
+            for (std::size_t i = frame->next; i < node.children.size(); ++i) {
+                if (std::shared_ptr<DirectoryNode> found = firstUnlisted(node.children[i], budget))
+                    return found;
+                if (budget <= 0)
+                    return nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    static std::shared_ptr<DirectoryNode> firstUnlisted(const std::shared_ptr<DirectoryNode>& node, int& budget)
+    {
+        if (node == nullptr || --budget < 0)
+            return nullptr;
+        if (node->state == DirectoryNode::State::Unlisted)
+            return node;
+        if (node->state == DirectoryNode::State::Listing)
+            return nullptr;
+        for (const auto& child : node->children) {
+            if (std::shared_ptr<DirectoryNode> found = firstUnlisted(child, budget))
+                return found;
+            if (budget <= 0)
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Lists a directory ahead of the walk; false when there is none to list.
+    bool listAhead(std::unique_lock<std::mutex>& lock)
+    {
+        if (m_listedAhead >= kMaxListedAhead)
+            return false;
+        // Held here: the walk may drop its path meanwhile.
+        const std::shared_ptr<DirectoryNode> node = nextToListAhead();
+        if (node == nullptr)
+            return false;
+        node->state = DirectoryNode::State::Listing;
+        ++m_listedAhead;
+        lock.unlock();
+        list(*node);
+        lock.lock();
+        node->state = DirectoryNode::State::Listed;
+        node->listedAhead = true;
+        if (m_awaitedDirectory == node.get())
+            m_itemDone.notify_one();
+        return true;
+    }
+
+    // --- the pool ---------------------------------------------------------
+
+    void work()
+    {
+        platform::setCurrentThreadPriority(m_settings.threadPriority);
+        std::vector<WalkItem*> claimed;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop && !aborted(m_abortFlag)) {
+            if (searchAPart(lock))
+                continue;
+            if (claimFiles(claimed)) {
+                lock.unlock();
+                for (WalkItem* item : claimed)
+                    searchClaimed(*item);
+                lock.lock();
+                continue;
+            }
+            if (listAhead(lock))
+                continue;
+            if (spinForWork(lock))
+                continue;
+            ++m_idleWorkers;
+            m_workChanged.wait_for(lock, kAbortPoll);
+            --m_idleWorkers;
+        }
+    }
+
+    // Work comes in small pieces (a directory's few files), and waking a
+    // sleeping thread for each costs more than the piece: a thread that runs
+    // dry looks for new work a little longer before it sleeps. True when
+    // some came.
+    bool spinForWork(std::unique_lock<std::mutex>& lock)
+    {
+        const std::uint64_t seen = m_workAdded.load(std::memory_order_relaxed);
+        lock.unlock();
+        bool came = false;
+        for (int i = 0; i < kSpinRounds && !came; ++i) {
+            std::this_thread::yield();
+            came = m_workAdded.load(std::memory_order_relaxed) != seen;
+        }
+        lock.lock();
+        return came || m_workAdded.load(std::memory_order_relaxed) != seen;
+    }
+
+    // Tells the pool of new work, and wakes as many sleeping threads as it
+    // can keep busy (under the lock).
+    void wakeWorkers(std::size_t work)
+    {
+        m_workAdded.fetch_add(1, std::memory_order_relaxed);
+        const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(m_idleWorkers), (work + 1) / 2);
+        for (std::size_t i = 0; i < wanted; ++i)
+            m_workChanged.notify_one();
+    }
+
+    // Claims the next files nobody has taken: a few at a time while many
+    // wait, so that the threads meet less often.
+    bool claimFiles(std::vector<WalkItem*>& claimed)
+    {
+        claimed.clear();
+        const std::size_t waiting = m_items.size() - m_claimed;
+        const std::size_t batch =
+            std::clamp<std::size_t>(waiting / (2 * static_cast<std::size_t>(m_settings.threads)), 1, kClaimBatch);
+        while (m_claimed < m_items.size() && claimed.size() < batch) {
+            WalkItem& item = m_items[m_claimed];
+            if (item.kind == WalkItem::Kind::File && item.state == WalkItem::State::Waiting) {
+                item.state = WalkItem::State::Searching;
+                claimed.push_back(&item);
+            }
+            ++m_claimed;
+        }
+        return !claimed.empty();
+    }
+
+    // Searches a claimed file, outside the lock; a large one is handed back
+    // as parts for everyone to take.
+    void searchClaimed(WalkItem& item)
+    {
+        FileSplit split = m_settings.split;
+        if (m_settings.threads <= 1)
+            split.from = 0;
+        item.record = FoundFile::createFileRow(item.directory->path, item.entry.name);
+        item.status = std::make_unique<std::string>(item.record->fullPath());
+        item.search =
+            searchListedFile(m_request, *item.directory->handle, item.entry, *item.record, m_abortFlag, split);
+        if (item.search.parts != nullptr) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            item.state = WalkItem::State::InParts;
+            m_inParts.push_back(&item);
+            wakeWorkers(2 * item.search.parts->count());
+            return;
+        }
+        if (item.search.listed == 0)
+            item.record.reset();
+        markDone(item);
+    }
+
+    // The walk looks at `done` without the lock; it says which item it waits
+    // for before it looks a last time, so either it sees the item done or
+    // the item's finisher sees it waiting and wakes it.
+    void markDone(WalkItem& item)
+    {
+        item.done.store(true);
+        if (m_awaited.load() == &item) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_itemDone.notify_one();
+        }
+    }
+
+    // Takes the next part of the first file in parts and searches it; the
+    // one who searched the last part puts the file together. False when no
+    // part is left to take.
+    bool searchAPart(std::unique_lock<std::mutex>& lock)
+    {
+        if (m_inParts.empty())
+            return false;
+        WalkItem& item = *m_inParts.front();
+        FileParts& parts = *item.search.parts;
+        const std::size_t index = item.partsHandedOut++;
+        if (item.partsHandedOut == parts.count())
+            m_inParts.erase(m_inParts.begin());
+        lock.unlock();
+        parts.search(index, m_abortFlag);
+        lock.lock();
+        if (++item.partsSearched < parts.count())
+            return true;
+        lock.unlock();
+        item.search.listed = parts.finish(*item.record);
+        item.search.parts.reset();
+        if (item.search.listed == 0)
+            item.record.reset();
+        markDone(item);
+        lock.lock();
+        return true;
+    }
+
+    const SearchRequest& m_request;
+    SearchNotificationSink& m_sink;
+    const std::atomic<int>* m_abortFlag;
+    const std::atomic<int>* m_dateFormat;
+    const ParallelWalkSettings m_settings;
+    const std::size_t m_capacity;
+
+    // The walk's own state, changed by the calling thread alone.
+    const std::vector<std::string>& m_roots;
+    std::size_t m_nextRoot = 0;
+    Phase m_phase = Phase::NextRoot;
+    std::shared_ptr<DirectoryNode> m_current;
+    std::size_t m_nextFile = 0;
+
+    std::mutex m_mutex;
+    // Guarded by m_mutex.
+    std::condition_variable m_workChanged;  // the pool: files, parts, directories to list ahead
+    std::condition_variable m_itemDone;     // the walk: the front or the awaited listing may be done
+    // The window, in the walk's order. Items stay where they are until the
+    // walk drops them from the front, so pointers to them hold until then.
+    std::deque<WalkItem> m_items;
+    std::size_t m_claimed = 0;  // items at the front that nobody needs to claim any more
+    std::vector<WalkItem*> m_inParts;  // files with parts not yet handed out
+    int m_listedAhead = 0;
+    int m_windowDirectories = 0;
+    int m_idleWorkers = 0;
+    const DirectoryNode* m_awaitedDirectory = nullptr;  // the listing the walk waits for
+    bool m_stop = false;
+    std::vector<WalkFrame> m_frames;  // the walk's path, which the pool reads to list ahead
+
+    std::atomic<WalkItem*> m_awaited{nullptr};  // the file the walk waits for
+    std::atomic<std::uint64_t> m_workAdded{0};  // counts additions of work
+};
+
+} // namespace
+
+void walkInParallel(const SearchRequest& request, const std::vector<std::string>& directories,
+                    SearchNotificationSink& sink, const std::atomic<int>* abortFlag,
+                    const std::atomic<int>* dateFormat, const ParallelWalkSettings& settings)
+{
+    ParallelWalk(request, sink, abortFlag, dateFormat, settings, directories).run();
+}
+
+} // namespace quorliner

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/ListedFile.h"
+
+namespace quorliner {
+
+class SearchRequest;
+class SearchNotificationSink;
+
+struct ParallelWalkSettings {
+    int threads = 2;         // threads that list directories and read and match files
+    int threadPriority = 0;  // -2 … 2, for every one of them
+    // Files this large are searched in parts by several threads at once:
+    // one thread reads a file from the page cache at some GB/s, so only
+    // files of many megabytes gain.
+    FileSplit split{std::int64_t{16} << 20, FileParts::kPartSize};
+};
+
+// Walks the start directories one after the other as `walkDirectory` walks
+// each, and reports exactly what it reports, in the same order, from the
+// calling thread alone. Behind it a pool of threads lists directories ahead
+// of the walk, reads and matches files, and searches very large files in
+// parts. Only a bounded window of files (and of directories listed ahead)
+// waits for its turn, so memory does not grow with the tree.
+//
+// Once the abort flag is set, nothing more is reported; every thread of the
+// pool has ended when this returns.
+void walkInParallel(const SearchRequest& request, const std::vector<std::string>& directories,
+                    SearchNotificationSink& sink, const std::atomic<int>* abortFlag,
+                    const std::atomic<int>* dateFormat, const ParallelWalkSettings& settings);
+
+} // namespace quorliner

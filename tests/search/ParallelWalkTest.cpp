@@ -1,0 +1,387 @@
+// The walk on a pool of threads against the walk on one thread: on generated
+// trees (nested directories, links, FIFOs, unreadable files and directories,
+// large files split into parts) every notification, record and hit must be
+// the same and come in the same order; an abort stops the stream where it
+// was and leaves no thread behind.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SearchTestSupport.h"
+#include "search/DirectoryWalk.h"
+#include "search/FoundFile.h"
+#include "search/ParallelWalk.h"
+#include "search/SearchRequest.h"
+#include "search/SearchWorker.h"
+
+namespace quorliner {
+namespace {
+
+using testing::RecordingSink;
+using testing::SinkEvent;
+using testing::TempDir;
+
+constexpr std::int64_t kChunk = 32768;
+
+// Everything a notification carries, as one line per event.
+std::vector<std::string> streamOf(const RecordingSink& sink)
+{
+    std::vector<std::string> lines;
+    for (const SinkEvent& event : sink.events()) {
+        switch (event.kind) {
+        case SinkEvent::Status:
+            lines.push_back("status " + event.text);
+            break;
+        case SinkEvent::Done:
+            lines.push_back("done");
+            break;
+        case SinkEvent::File: {
+            const FoundFile& record = *event.record;
+            std::string line = (record.isFile() ? "file " : "directory ") + record.fullPath() + " | "
+                               + record.fileName() + " | " + record.directory() + " | " + record.sizeText() + " | "
+                               + record.lastWriteText() + " " + record.creationText() + " "
+                               + std::to_string(record.lastAccessTime()) + " | lines "
+                               + (record.lineCountKnown() ? std::to_string(record.lineCount()) : "?");
+            for (const auto& hit : record.hits()) {
+                line += "\n  " + std::to_string(hit->offset) + "/" + std::to_string(hit->line) + "/"
+                        + std::to_string(hit->startColumn) + "-" + std::to_string(hit->endColumn) + "@"
+                        + std::to_string(hit->lineColumn) + " "
+                        + hit->lineText;
+            }
+            lines.push_back(line);
+            break;
+        }
+        }
+    }
+    return lines;
+}
+
+// Bytes with the search texts in them now and then, line breaks of every
+// kind and, in large files, CR LF pairs and hits on the chunk edges (which
+// are the edges of the parts).
+std::string fileContent(std::mt19937& random, std::size_t size)
+{
+    static const std::string pieces[] = {"needle", "NEEDLE", "Needle ", "\r\n", "\n", "\r", "\r\r", "n", "e",
+                                         "  ", "\xC3\x96", "\xD0\xAF", "x", std::string(300, 'l')};
+    std::string text;
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    while (text.size() < size)
+        text += pieces[pick(random)];
+    text.resize(size);
+    for (std::size_t edge = kChunk; edge + 8 < text.size(); edge += kChunk) {
+        switch (edge / kChunk % 4) {
+        case 0:
+            text.replace(edge - 1, 2, "\r\n");
+            break;
+        case 1:
+            text.replace(edge - 3, 6, "needle");
+            break;
+        case 2:
+            text.replace(edge - 3, 4, "\r\r\rn");
+            break;
+        default:
+            text.replace(edge, 6, "needle");
+            break;
+        }
+    }
+    return text;
+}
+
+// A tree of a few levels. Names mix case and kinds so that listing order,
+// links and entries that are not files all play a part.
+class TreeMaker {
+public:
+    TreeMaker(const TempDir& dir, unsigned seed) : m_dir(dir), m_random(seed) {}
+
+    void make(const std::string& relative, int depth)
+    {
+        static const char* const names[] = {"a.txt", "B.txt", "c.dat", "Z.TXT", "_x.txt", "m.log",
+                                            "\xC3\xA4.txt", "readme", "q.TxT", "n.c"};
+        std::uniform_int_distribution<int> files(0, 7);
+        const int fileCount = files(m_random);
+        for (int i = 0; i < fileCount; ++i) {
+            const std::string name = std::to_string(i % 3) + names[m_random() % std::size(names)];
+            m_dir.write(relative + name, fileContent(m_random, contentSize()));
+        }
+        const std::string here = m_dir.file(relative);
+        switch (m_random() % 6) {
+        case 0:
+            ::symlink((here + "0a.txt").c_str(), (here + "link.txt").c_str());
+            break;
+        case 1:
+            ::symlink("nowhere", (here + "dangling.txt").c_str());
+            break;
+        case 2:
+            ::mkfifo((here + "fifo.txt").c_str(), 0644);
+            break;
+        default:
+            break;
+        }
+        if (depth == 0)
+            return;
+        std::uniform_int_distribution<int> directories(0, depth > 2 ? 3 : 2);
+        // The top holds sub0 and Sub1 at least, which the tests name.
+        const int directoryCount = directories(m_random) + (relative.empty() ? 2 : 0);
+        for (int i = 0; i < directoryCount; ++i) {
+            const std::string child = relative + (i % 2 ? "Sub" : "sub") + std::to_string(i) + "/";
+            m_dir.makeDirectory(child);
+            make(child, depth - 1);
+        }
+        if (m_random() % 4 == 0)
+            ::symlink(here.c_str(), (here + "loop").c_str());
+    }
+
+private:
+    std::size_t contentSize()
+    {
+        switch (m_random() % 10) {
+        case 0:
+            return 0;
+        case 1:
+            return 3 * kChunk + m_random() % 5000;  // searched in parts below
+        default:
+            return m_random() % 2000;
+        }
+    }
+
+    const TempDir& m_dir;
+    std::mt19937 m_random;
+};
+
+struct Query {
+    const char* patterns;
+    const char* text;
+    bool caseSensitive;
+};
+
+const Query kQueries[] = {
+    {"*.txt", "needle", false}, {"*", "Needle", true}, {"*.txt,*.c", "", false},
+    {"*", "n*e", false},        {"*.TXT", "e", true},
+};
+
+// Small files are split, so that the trees exercise the parts too.
+ParallelWalkSettings withThreads(int threads)
+{
+    ParallelWalkSettings settings;
+    settings.threads = threads;
+    settings.split = {2 * kChunk, kChunk};
+    return settings;
+}
+
+std::vector<std::string> sequentialWalk(const SearchRequest& request)
+{
+    RecordingSink sink;
+    for (const std::string& directory : request.directories())
+        walkDirectory(request, directory, sink, nullptr);
+    return streamOf(sink);
+}
+
+std::vector<std::string> parallelWalk(const SearchRequest& request, const ParallelWalkSettings& settings,
+                                      RecordingSink& sink, const std::atomic<int>* abortFlag = nullptr)
+{
+    walkInParallel(request, request.directories(), sink, abortFlag, nullptr, settings);
+    return streamOf(sink);
+}
+
+int threadsOfThisProcess()
+{
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks))
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+// Compares the walks of every query on the tree in `dir`; returns false at
+// the first difference.
+bool sameOnEveryQuery(const std::string& pathText)
+{
+    for (const Query& query : kQueries) {
+        SearchRequest request(query.patterns, query.text, pathText, true, query.caseSensitive, false);
+        EXPECT_EQ(request.prepare(), 1);
+        // Reading a file may renew its access time once; the second walk
+        // sees the times that every later walk sees.
+        sequentialWalk(request);
+        const std::vector<std::string> expected = sequentialWalk(request);
+        for (const int threads : {2, 3, 8}) {
+            RecordingSink sink;
+            EXPECT_EQ(parallelWalk(request, withThreads(threads), sink), expected)
+                << query.patterns << " / " << query.text << " on " << threads << " threads";
+            if (::testing::Test::HasFailure())
+                return false;
+        }
+    }
+    return true;
+}
+
+TEST(ParallelWalk, SameStreamAsOneThreadOnGeneratedTrees)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("tree " + std::to_string(seed));
+        TempDir dir;
+        TreeMaker(dir, seed).make("", 4);
+        // The same directory twice, and one inside the other.
+        const std::string pathText = dir.path() + "," + dir.path() + "," + dir.path() + "/sub0";
+        if (!sameOnEveryQuery(pathText))
+            return;
+    }
+}
+
+TEST(ParallelWalk, SameStreamWithoutSubdirectoriesAndForEmptyTrees)
+{
+    TempDir dir;
+    TreeMaker(dir, 99).make("", 2);
+    TempDir empty;
+    for (const bool subdirectories : {false, true}) {
+        SearchRequest request("*", "needle", dir.path() + "," + empty.path(), subdirectories, false, false);
+        ASSERT_EQ(request.prepare(), 1);
+        sequentialWalk(request);
+        RecordingSink sink;
+        EXPECT_EQ(parallelWalk(request, withThreads(4), sink), sequentialWalk(request));
+    }
+}
+
+// Permissions stop only a user who is not root: the comparison runs in a
+// child process that has given up root where it can.
+TEST(ParallelWalk, SameStreamWithUnreadableFilesAndDirectories)
+{
+    TempDir dir;
+    TreeMaker(dir, 7).make("", 3);
+    dir.write("closed/a.txt", "needle");
+    dir.write("shut.txt", "needle");
+    dir.write("sub0/shut.txt", "needle");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.file("closed").c_str(), 0);
+    ::chmod(dir.file("shut.txt").c_str(), 0);
+    ::chmod(dir.file("sub0/shut.txt").c_str(), 0);
+    if (::geteuid() != 0) {
+        sameOnEveryQuery(dir.path());
+        return;
+    }
+    // As another user everything else must be readable.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (entry.path().filename() != "closed" && entry.path().filename() != "shut.txt")
+            ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(sameOnEveryQuery(dir.path()) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "cannot become another user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the walks differ for an unprivileged user";
+}
+
+// An abort set at the n-th notification stops the stream where one thread
+// stops it, and every thread of the pool has ended.
+TEST(ParallelWalk, AbortStopsTheStreamWhereOneThreadStopsItAndEndsEveryThread)
+{
+    TempDir dir;
+    TreeMaker(dir, 3).make("", 4);
+    const int threadsBefore = threadsOfThisProcess();
+    for (const char* text : {"e", ""}) {
+        SearchRequest request("*", text, dir.path(), true, false, false);
+        ASSERT_EQ(request.prepare(), 1);
+        const std::size_t whole = sequentialWalk(request).size();
+        ASSERT_GT(whole, 40u);
+        for (std::size_t stopAfter = 1; stopAfter < whole; stopAfter += 1 + stopAfter / 4) {
+            std::atomic<int> abort{0};
+            const auto stopping = [&](RecordingSink& sink) {
+                abort.store(0);
+                std::size_t seen = 0;
+                sink.onEvent = [&abort, seen, stopAfter](const SinkEvent&) mutable {
+                    if (++seen == stopAfter)
+                        abort.store(1);
+                };
+            };
+            RecordingSink one;
+            stopping(one);
+            walkDirectory(request, request.directories()[0], one, &abort);
+            const std::vector<std::string> expected = streamOf(one);
+            for (const int threads : {2, 4, 8}) {
+                RecordingSink sink;
+                stopping(sink);
+                const std::vector<std::string> got = parallelWalk(request, withThreads(threads), sink, &abort);
+                EXPECT_TRUE(got == expected) << threads << " threads, text '" << text << "', stopped after "
+                                             << stopAfter << ": " << got.size() << " notifications, not "
+                                             << expected.size();
+                EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+            }
+        }
+    }
+}
+
+// Through the worker: the same stream for every number of threads, its
+// final text aside (it holds the time taken).
+TEST(ParallelWalk, WorkerGivesTheSameStreamOnEveryNumberOfThreads)
+{
+    TempDir dir;
+    TreeMaker(dir, 11).make("", 3);
+    const auto search = [&](int threads) {
+        SearchRequest request("*.txt", "needle", dir.path() + "," + dir.path() + "/Sub1", true, false, false);
+        EXPECT_EQ(request.prepare(), 1);
+        RecordingSink sink;
+        SearchWorker worker;
+        worker.start(request, sink, 2, nullptr, threads);
+        EXPECT_TRUE(worker.waitForEnd(std::chrono::minutes(5)));
+        EXPECT_EQ(worker.stopSearch(), 0);
+        std::vector<std::string> stream = streamOf(sink);
+        EXPECT_EQ(stream.back().rfind("status Search finished ! (", 0), 0u) << stream.back();
+        stream.pop_back();
+        return stream;
+    };
+    search(1);
+    const std::vector<std::string> expected = search(1);
+    for (const int threads : {0, 2, 5})
+        EXPECT_EQ(search(threads), expected) << threads << " threads";
+}
+
+// Stopped from outside at any moment: the done is the last notification and
+// no thread is left.
+TEST(ParallelWalk, StopSearchOnAPoolEndsItAtOnce)
+{
+    TempDir dir;
+    TreeMaker(dir, 5).make("", 4);
+    const int threadsBefore = threadsOfThisProcess();
+    for (int round = 0; round < 6; ++round) {
+        SearchRequest request("*", "e", dir.path(), true, false, false);
+        ASSERT_EQ(request.prepare(), 1);
+        RecordingSink sink;
+        std::atomic<int> events{0};
+        sink.onEvent = [&](const SinkEvent&) { events.fetch_add(1); };
+        SearchWorker worker;
+        worker.start(request, sink, 2, nullptr, 4);
+        while (events.load() < round * 10 && !worker.hasEnded())
+            std::this_thread::yield();
+        worker.stopSearch();
+        int dones = 0;
+        for (const SinkEvent& event : sink.events())
+            dones += event.kind == SinkEvent::Done ? 1 : 0;
+        EXPECT_EQ(dones, 1);
+        EXPECT_EQ(sink.events().back().kind, worker.context().abortFlag.load() ? SinkEvent::Done : SinkEvent::Status);
+        EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+    }
+}
+
+} // namespace
+} // namespace quorliner
