@@ -8,7 +8,9 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QEvent>
+#include <QFocusFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -226,6 +228,25 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role)
 {
     detail::installAccessibleInterfaces();
     widget->setProperty(kRoleProperty, static_cast<int>(role));
+}
+
+void frameFocusedPane(std::initializer_list<QWidget*> panes)
+{
+    if (panes.size() == 0)
+        return;
+    QList<QPointer<QWidget>> watched;
+    for (QWidget* pane : panes)
+        watched.append(pane);
+    auto* frame = new QFocusFrame(*panes.begin());
+    frame->setWidget(nullptr);
+    QObject::connect(qApp, &QApplication::focusChanged, frame, [frame, watched](QWidget*, QWidget* now) {
+        QWidget* framed = nullptr;
+        for (const QPointer<QWidget>& pane : watched) {
+            if (!pane.isNull() && now != nullptr && (now == pane || pane->isAncestorOf(now)))
+                framed = pane;
+        }
+        frame->setWidget(framed);
+    });
 }
 
 void onStateChange(QAbstractButton* box, std::function<void()> rule)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QWidget;
@@ -35,6 +36,11 @@ void nameByToolTip(QWidget* control, const QString& fallback = QString());
 // The role a plain widget plays for assistive technology (a status bar,
 // a pane), where its class says nothing. Before the widget is first read.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// A frame around whichever of `panes` has the focus, so that Tab from pane
+// to pane shows where it went (the lists keep their selection colour and
+// the view its one caret either way). The panes share one window.
+void frameFocusedPane(std::initializer_list<QWidget*> panes);
 
 // Runs `rule` whenever the box's state changes, whatever changed it, once
 // per change; for a radio button only when it becomes checked (the one

@@ -455,6 +455,7 @@ void CResultDialog::nameParts()
     // their keys reach them.
     setTabOrder(m_fileList, m_hitList);
     setTabOrder(m_hitList, m_fileView);
+    frameFocusedPane({m_fileList, m_hitList, m_fileView});
 }
 
 int CResultDialog::position() const

@@ -11,6 +11,7 @@
 #include "support/AccessibleTree.h"
 
 #include <QAccessible>
+#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -93,7 +94,7 @@ TEST_F(ResultWindowAccessTest, ASecondWindowRenamesTheButtonOfItsPosition)
               QString::fromStdString(registry().titleAt(2)).trimmed());
 }
 
-TEST_F(ResultWindowAccessTest, TabGoesFromPaneToPaneAndEachIsReadByItsName)
+TEST_F(ResultWindowAccessTest, TabGoesFromPaneToPaneFramedAndEachIsReadByItsName)
 {
     TempDir tree;
     CResultDialog* window = finishedSearch(tree);
@@ -106,6 +107,10 @@ TEST_F(ResultWindowAccessTest, TabGoesFromPaneToPaneAndEachIsReadByItsName)
         QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(pane);
         EXPECT_TRUE(focused->state().focused);
         EXPECT_FALSE(focused->text(QAccessible::Name).isEmpty());
+        const auto* frame = window->findChild<QFocusFrame*>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->widget(), pane) << "the focus shows where it went";
+        EXPECT_TRUE(frame->isVisible());
         QTest::keyClick(pane, Qt::Key_Tab);
     }
 }
