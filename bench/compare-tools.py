@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Times quorlin-search against GNU grep and ripgrep and checks that they agree.
+"""Times quorlin-search against GNU grep, ugrep and ripgrep and checks that they agree.
 
     compare-tools.py --quorlin BIN --corpus DIR --out DIR [--reps N]
 
 Run by compare-tools.sh, which builds the program and the corpus first. Every
 query is a literal that none of the tools can match overlapping with itself,
 so all of them report the same places. Each tool runs once untimed (to warm
-the page cache), then N times; the table shows the median wall time and the
-ratio quorlin-search / other tool (above 1: quorlin-search is slower).
-Output goes to a file, never to /dev/null, which grep and ripgrep detect and
-then stop at the first match.
+the page cache), then N times; the table shows the median wall time and
+ratios of quorlin-search to the other tools (above 1: quorlin-search is
+slower), and the peak memory of quorlin-search. Output goes to a file, never
+to /dev/null, which grep and ripgrep detect and then stop at the first match.
 """
 
 import argparse
@@ -20,7 +20,8 @@ import subprocess
 import sys
 import time
 
-# (label, text, case sensitive, corpus part)
+# (label, text, case sensitive, corpus part); "headers" is one file: the
+# headers of /usr/include one after the other, eight times.
 QUERIES = [
     ("rare", "quorlinNeedle", True, "tree"),
     ("sparse", "FindMeMutex", True, "tree"),
@@ -30,6 +31,9 @@ QUERIES = [
     ("big-sparse", "FindMeMutex", True, "big"),
     ("big-common", "return", True, "big"),
     ("big-absent", "zzyzxNotThere", True, "big"),
+    ("hdr-rare", "PTHREAD_MUTEX_INITIALIZER", True, "headers"),
+    ("hdr-icase", "pthread_mutex_initializer", False, "headers"),
+    ("hdr-common", "return", True, "headers"),
 ]
 
 # The column of a hit agrees only where quorlin-search keeps the whole line
@@ -37,8 +41,10 @@ QUERIES = [
 COMPARABLE_COLUMN = 255
 
 
-def quorlin_command(binary, text, case_sensitive, path, json_lines=False):
+def quorlin_command(binary, text, case_sensitive, path, json_lines=False, threads=None):
     command = [binary, "--pattern", "*"]
+    if threads is not None:
+        command.append(f"-j{threads}")
     command.append("--case-sensitive" if case_sensitive else "--ignore-case")
     if json_lines:
         command.append("--json")
@@ -47,29 +53,47 @@ def quorlin_command(binary, text, case_sensitive, path, json_lines=False):
 
 def tool_commands(args, text, case_sensitive, path):
     case = [] if case_sensitive else ["-i"]
-    rg = ["rg", "--no-config", "-uuu", "-n", "--column", "--no-heading", "-F"]
+    rg = ["rg", "--no-config", "-uuu", "-H", "-n", "--column", "--no-heading", "-F"]
     rg += ["-s"] if case_sensitive else ["-i"]
     return [
-        ("quorlin-search", quorlin_command(args.quorlin, text, case_sensitive, path)),
-        ("grep", ["grep", "-rnF"] + case + ["--", text, path]),
+        ("quorlin -j1", quorlin_command(args.quorlin, text, case_sensitive, path, threads=1)),
+        ("quorlin", quorlin_command(args.quorlin, text, case_sensitive, path)),
+        ("grep", ["grep", "-rHnF"] + case + ["--", text, path]),
+        ("ugrep", ["ugrep", "-rHnF", "--hidden"] + case + ["--", text, path]),
         ("rg -j1", rg + ["-j1", "--", text, path]),
         ("rg", rg + ["--", text, path]),
     ]
 
 
+# Ratios shown: (numerator, denominator) by tool name.
+RATIOS = [
+    ("quorlin", "rg"),
+    ("quorlin", "rg -j1"),
+    ("quorlin -j1", "rg -j1"),
+    ("quorlin", "grep"),
+    ("quorlin", "ugrep"),
+]
+
+
 def run_to_file(command, out_path):
-    with open(out_path, "wb") as out:
+    """Wall time in seconds and peak resident memory in MiB of one run."""
+    with open(out_path, "wb") as out, open(out_path + ".err", "wb") as err:
         start = time.perf_counter()
-        result = subprocess.run(command, stdout=out, stderr=subprocess.PIPE)
+        child = subprocess.Popen(command, stdout=out, stderr=err)
+        _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - start
-    if result.returncode not in (0, 1):
-        sys.exit(f"{command[0]} failed ({result.returncode}): {result.stderr.decode(errors='replace')}")
-    return elapsed
+    code = os.waitstatus_to_exitcode(status)
+    if code not in (0, 1):
+        with open(out_path + ".err", "rb") as err:
+            sys.exit(f"{command[0]} failed ({code}): {err.read().decode(errors='replace')}")
+    return elapsed, usage.ru_maxrss / 1024
 
 
 def median_time(command, out_path, reps):
+    """Median wall time and the largest peak memory of the runs."""
     run_to_file(command, out_path)  # warms the cache
-    return statistics.median(run_to_file(command, out_path) for _ in range(reps))
+    runs = [run_to_file(command, out_path) for _ in range(reps)]
+    return statistics.median(t for t, _ in runs), max(m for _, m in runs)
 
 
 def read_lines(path):
@@ -91,9 +115,11 @@ def quorlin_hits(args, text, case_sensitive, path, out_path):
     return by_offset, by_column
 
 
-def grep_hits(text, case_sensitive, path, out_path):
+def offset_hits(tool, text, case_sensitive, path, out_path):
+    """(path, line, offset) of every hit, from grep or ugrep."""
     case = [] if case_sensitive else ["-i"]
-    run_to_file(["grep", "-rnobF"] + case + ["--", text, path], out_path)
+    extra = ["--hidden"] if tool == "ugrep" else []
+    run_to_file([tool, "-rHnobF"] + extra + case + ["--", text, path], out_path)
     hits = set()
     for raw in read_lines(out_path):
         name, line, offset, _ = raw.split(b":", 3)
@@ -103,7 +129,7 @@ def grep_hits(text, case_sensitive, path, out_path):
 
 def rg_hits(text, case_sensitive, path, out_path):
     case = ["-s"] if case_sensitive else ["-i"]
-    run_to_file(["rg", "--no-config", "-uuu", "--vimgrep", "-F"] + case + ["--", text, path], out_path)
+    run_to_file(["rg", "--no-config", "-uuu", "-H", "--vimgrep", "-F"] + case + ["--", text, path], out_path)
     hits = set()
     for raw in read_lines(out_path):
         name, line, column, _ = raw.split(b":", 3)
@@ -134,30 +160,55 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     out_path = os.path.join(args.out, "output.txt")
 
-    print("Checking that the tools agree (path, line, offset with grep; path, line, column with rg)")
+    print("Checking that the tools agree (path, line, offset with grep and ugrep; "
+          "path, line, column with rg; the whole output with quorlin-search -j1)")
     agreed = True
     hit_counts = {}
     for label, text, case_sensitive, part in QUERIES:
         path = os.path.join(args.corpus, part)
         by_offset, by_column = quorlin_hits(args, text, case_sensitive, path, out_path)
         hit_counts[label] = len(by_offset)
-        agreed &= compare(label, "grep hits", by_offset, grep_hits(text, case_sensitive, path, out_path))
+        for tool in ("grep", "ugrep"):
+            agreed &= compare(label, tool + " hits", by_offset,
+                              offset_hits(tool, text, case_sensitive, path, out_path))
         agreed &= compare(label, "rg hits", by_column, rg_hits(text, case_sensitive, path, out_path))
+        outputs = []
+        for threads in (1, None):
+            run_to_file(quorlin_command(args.quorlin, text, case_sensitive, path, True, threads), out_path)
+            with open(out_path, "rb") as f:
+                outputs.append(f.read())
+        if outputs[0] != outputs[1]:
+            print(f"  {label}: quorlin-search -j1 and its default differ")
+            agreed = False
         print(f"  {label:12} {len(by_offset):9} hits, {len(by_column):9} with comparable columns")
 
-    print(f"\nMedian of {args.reps} warm runs, seconds; ratio = quorlin-search / tool")
+    print(f"\nMedian of {args.reps} warm runs, seconds; ratios of quorlin-search to the others "
+          "(above 1: slower); peak memory of quorlin-search (default threads) in MiB")
     tools = [name for name, _ in tool_commands(args, "", True, "")]
-    header = f"{'query':12} {'hits':>9} " + " ".join(f"{t:>14}" for t in tools)
-    header += " " + " ".join(f"{'/' + t:>10}" for t in tools[1:])
+    header = f"{'query':12} {'hits':>9} " + " ".join(f"{t:>11}" for t in tools)
+    header += " " + " ".join(f"{a.replace('quorlin', 'q') + '/' + b:>10}" for a, b in RATIOS) + f" {'MiB':>6}"
     print(header)
     for label, text, case_sensitive, part in QUERIES:
         path = os.path.join(args.corpus, part)
-        times = [median_time(command, out_path, args.reps)
-                 for _, command in tool_commands(args, text, case_sensitive, path)]
-        row = f"{label:12} {hit_counts[label]:9} " + " ".join(f"{t:14.3f}" for t in times)
-        row += " " + " ".join(f"{times[0] / t:10.2f}" for t in times[1:])
+        measured = {name: median_time(command, out_path, args.reps)
+                    for name, command in tool_commands(args, text, case_sensitive, path)}
+        times = {name: t for name, (t, _) in measured.items()}
+        row = f"{label:12} {hit_counts[label]:9} " + " ".join(f"{times[t]:11.3f}" for t in tools)
+        row += " " + " ".join(f"{times[a] / times[b]:10.2f}" for a, b in RATIOS)
+        row += f" {measured['quorlin'][1]:6.0f}"
         print(row, flush=True)
+
+    # Peak memory must not grow with the tree: the same search of one
+    # part of it and of the whole.
+    tree = os.path.join(args.corpus, "tree")
+    parts = sorted(os.path.join(tree, d) for d in os.listdir(tree) if os.path.isdir(os.path.join(tree, d)))
+    if parts:
+        small = run_to_file(quorlin_command(args.quorlin, "return", True, parts[0]), out_path)[1]
+        whole = run_to_file(quorlin_command(args.quorlin, "return", True, tree), out_path)[1]
+        print(f"\nPeak memory of quorlin-search, 'return': {small:.0f} MiB on {os.path.relpath(parts[0], tree)} "
+              f"(1/{len(parts)} of the tree), {whole:.0f} MiB on the whole tree")
     os.remove(out_path)
+    os.remove(out_path + ".err")
     if not agreed:
         print("\nThe tools disagree on some hits (see above).")
         return 1
