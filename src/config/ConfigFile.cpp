@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 #include "config/QvConfig.h"
 #include "config/ReplaceFile.h"
+#include "platform/PendingFile.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -452,6 +453,10 @@ void ConfigFile::read(CQvConfig& config)
     const std::string inCurrent = platform::joinPath(platform::currentDirectory(), kFileName);
     const std::string inProgram = platform::joinPath(config.programDirectory(), kFileName);
     bool clientFileRead = false;
+    // A crash while the settings were written may have left a temporary
+    // file beside either; nothing else ever removes it.
+    platform::removeStaleTemporaries(inCurrent);
+    platform::removeStaleTemporaries(inProgram);
 
     const bool currentExists = platform::fileExists(inCurrent);
     if (currentExists || platform::fileExists(inProgram)) {

@@ -2,6 +2,7 @@
 
 #include "output/ReportLayout.h"
 #include "platform/Paths.h"
+#include "platform/PendingFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -30,32 +31,6 @@ std::string resolvedTarget(const std::string& fileName)
     return resolved;
 }
 
-std::string directoryOf(const std::string& path)
-{
-    const auto slash = path.rfind(platform::kPathSeparator);
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return std::string(platform::kPathSeparatorText);
-    return path.substr(0, slash);
-}
-
-// Creates a new file with a name of its own in `directory`; its mode is
-// 0666 less the umask, like any file the user creates.
-int createTemporary(const std::string& directory, std::string& name)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = platform::joinPath(directory, ".quorlin-report-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(counter.fetch_add(1)));
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 } // namespace
 
 ReportFile::ReportFile(std::string fileName) : m_target(resolvedTarget(fileName))
@@ -66,10 +41,11 @@ ReportFile::ReportFile(std::string fileName) : m_target(resolvedTarget(fileName)
         fail(errno);
         return;
     }
-    m_fd = createTemporary(directoryOf(m_target), m_temporary);
+    platform::removeStaleTemporaries(m_target);
+    m_file = std::make_unique<platform::PendingFile>(m_target);
+    m_fd = m_file->fd();
     if (m_fd < 0) {
-        m_temporary.clear();
-        fail(errno);
+        fail(m_file->error());
         return;
     }
     struct stat existing {};
@@ -78,13 +54,8 @@ ReportFile::ReportFile(std::string fileName) : m_target(resolvedTarget(fileName)
     m_buffer.reserve(kBufferSize);
 }
 
-ReportFile::~ReportFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
-}
+// An uncommitted pending file is discarded with `m_file`.
+ReportFile::~ReportFile() = default;
 
 void ReportFile::fail(int error)
 {
@@ -128,18 +99,12 @@ ReportWriteResult ReportFile::commit()
     m_committed = true;
     if (m_result.ok())
         flushBuffer();
-    if (m_result.ok() && ::fsync(m_fd) != 0)
-        fail(errno);
-    if (m_fd >= 0) {
-        const int closed = ::close(m_fd);
-        m_fd = -1;
-        if (closed != 0)
-            fail(errno);
+    if (m_result.ok()) {
+        if (const int error = m_file->commit())
+            fail(error);
     }
-    if (m_result.ok() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        fail(errno);
-    if (m_result.ok())
-        m_temporary.clear();  // it is the report now
+    m_fd = -1;
+    m_file.reset();
     return m_result;
 }
 

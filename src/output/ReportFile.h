@@ -4,6 +4,7 @@
 #include "output/ReportOptions.h"
 #include "platform/FileSystem.h"
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 namespace quorliner {
 
 class FoundFile;
+namespace platform {
+class PendingFile;
+}
 
 struct ReportWriteResult {
     platform::FileError error = platform::FileError::None;
@@ -42,8 +46,8 @@ private:
     void flushBuffer();
 
     std::string m_target;
-    std::string m_temporary;
-    int m_fd = -1;
+    std::unique_ptr<platform::PendingFile> m_file;
+    int m_fd = -1;  // the pending file's, while it is open
     std::string m_buffer;
     ReportWriteResult m_result;
     bool m_committed = false;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -462,6 +464,22 @@ TEST_F(ConfigFileLocations, NoFileAnywhereKeepsTheDefaultsSilently)
     const auto config = readIn(workDir);
     EXPECT_FALSE(config->settingsFileRead());
     EXPECT_TRUE(fixture.reporter.messages.empty());
+}
+
+// A run killed while it wrote its settings on a file system without
+// unnamed files left its temporary file; the next start removes it.
+TEST_F(ConfigFileLocations, StartRemovesTemporariesACrashedRunLeft)
+{
+    // No process has a number this high.
+    const std::string left = "Quorlin.cfg.new-2147483647-0";
+    for (const std::string& path : {workDir.file(left), fixture.programDir.file(left)}) {
+        writeFile(path, "QVCONFIG\r\n");
+        const struct timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), hourAgo, 0);
+    }
+    readIn(workDir);
+    EXPECT_FALSE(std::filesystem::exists(workDir.file(left)));
+    EXPECT_FALSE(std::filesystem::exists(fixture.programDir.file(left)));
 }
 
 TEST_F(ConfigFileLocations, CurrentDirectoryFileComesFirst)

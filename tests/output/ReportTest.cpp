@@ -12,11 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quorliner {
 namespace {
 
+using testing::namesIn;
 using testing::readFile;
 using testing::sampleRows;
 using testing::TempDir;
@@ -258,15 +262,6 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-std::vector<std::string> namesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(ReportFileTest, LinesEndInCrLfAndReplaceTheOldFile)
 {
     TempDir dir;
@@ -284,6 +279,32 @@ TEST(ReportFileTest, LinesEndInCrLfAndReplaceTheOldFile)
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.fnd"});
+}
+
+// A kill -9 while the report is written leaves the old report and nothing
+// beside it.
+TEST(ReportFileTest, ACrashWhileWritingLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "the file system of the temporary directory has no unnamed files";
+    ::close(probe);
+    const std::string path = dir.file("out.fnd");
+    writeFile(path, "old\r\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ReportFile file(path);
+        for (int line = 0; line < 100000; ++line)
+            file.addLine("a line of the report that is being written");
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readFile(path), "old\r\n");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"out.fnd"});
 }
 

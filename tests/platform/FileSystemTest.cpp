@@ -15,6 +15,7 @@
 namespace quorliner::platform {
 namespace {
 
+using quorliner::testing::namesIn;
 using quorliner::testing::readFile;
 using quorliner::testing::runAsOrdinaryUser;
 using quorliner::testing::TempDir;
@@ -24,15 +25,6 @@ mode_t permissionsOf(const std::string& path)
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
-}
-
-std::vector<std::string> namesIn(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(FileErrors, RealFailuresAreToldByTheirKind)

@@ -3,12 +3,14 @@
 // A fresh directory for one test's fixture, and reading and writing whole
 // files in it.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -47,6 +49,16 @@ inline void removeTree(const std::string& path)
     // Depth first, and nftw reopens directories beyond its descriptor limit,
     // so very deep trees go too.
     ::nftw(path.c_str(), detail::removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+}
+
+// The names in `directory`, sorted: what a test expects to be left there.
+inline std::vector<std::string> namesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::string readFile(const std::string& path)
