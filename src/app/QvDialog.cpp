@@ -3,6 +3,7 @@
 #include "config/QvConfig.h"
 #include "framework/Dialogs.h"
 #include "framework/HelpViewer.h"
+#include "framework/WindowPlacement.h"
 #include "language/LanguageTable.h"
 #include "platform/Paths.h"
 #include "results/ResultWindow.h"
@@ -189,6 +190,8 @@ void CQvDialog::placeWindow()
     if (m_config.settingsFileRead()) {
         const ScreenRect stored = m_config.searchDialogRect();
         move(stored.left, stored.top);
+        keepOnScreen();
+        m_keepOnScreenAtShow = true;
         return;
     }
     m_defaultPlacement = true;
@@ -214,10 +217,28 @@ void CQvDialog::showEvent(QShowEvent* event)
     CDlgLanguage::showEvent(event);
     // The window frame is known only once the window is shown; the default
     // corner is meant for the frame, not the client area.
-    if (m_defaultPlacement && !event->spontaneous()) {
+    if (event->spontaneous())
+        return;
+    if (m_defaultPlacement) {
         m_defaultPlacement = false;
         placeTopRight();
+    } else if (m_keepOnScreenAtShow) {
+        // Once the platform has framed the window.
+        m_keepOnScreenAtShow = false;
+        QMetaObject::invokeMethod(this, [this] { keepOnScreen(); }, Qt::QueuedConnection);
     }
+}
+
+void CQvDialog::keepOnScreen()
+{
+    // A position stored on another screen, or at another scale factor, is
+    // brought back whole into the area of the screen it lies most on; the
+    // screens give their areas in logical pixels, as the dialog's own
+    // position is.
+    const QRect framed = withFrame(geometry(), frameMargins(*this));
+    const QRect fitted = fitIntoArea(framed, availableAreaFor(framed), framed.size());
+    if (fitted.topLeft() != framed.topLeft())
+        move(pos() + (fitted.topLeft() - framed.topLeft()));
 }
 
 void CQvDialog::keyPressEvent(QKeyEvent* event)

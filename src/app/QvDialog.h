@@ -115,6 +115,8 @@ private:
     void fitLabelColumn();
     void placeWindow();
     void placeTopRight();
+    // Moves the dialog, whole, into the screen it lies most on.
+    void keepOnScreen();
     void fillHistories();
     void storeHistories();
     void enablePathControls(bool enable);
@@ -134,6 +136,8 @@ private:
     // Placed by the first-start rule, to be corrected for the frame once
     // the window is shown.
     bool m_defaultPlacement = false;
+    // A stored position is checked again once the frame is known.
+    bool m_keepOnScreenAtShow = false;
 };
 
 } // namespace quorliner

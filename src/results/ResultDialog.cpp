@@ -7,6 +7,7 @@
 #include "framework/Accelerators.h"
 #include "framework/Accessibility.h"
 #include "framework/DialogTemplate.h"
+#include "framework/WindowPlacement.h"
 #include "highlight/CommentScan.h"
 #include "language/LanguageTable.h"
 #include "results/DragBars.h"
@@ -28,11 +29,13 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeySequence>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace quorliner {
 
@@ -222,10 +225,42 @@ bool CResultDialog::onInitDialog()
 
     startSearch();
 
-    const ScreenRect placed = config.resultWindowRect();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    setGeometry(edges(placed.left, placed.top, placed.right, placed.bottom));
+    placeWindow();
     return true;
+}
+
+void CResultDialog::placeWindow()
+{
+    // The stored rectangle is a client rectangle; the cascade and the
+    // screen count whole frames. All results windows are decorated alike,
+    // and like the search dialog, so an open one's frame, or the dialog's,
+    // stands for this one's.
+    const ResultRegistry& registry = m_host.registry();
+    std::vector<const QWidget*> others;
+    for (int position = 1; position <= registry.count(); ++position) {
+        const QWidget* other = registry.windowAt(position)->resultWidget();
+        if (other != this && other != nullptr && other->isVisible())
+            others.push_back(other);
+    }
+    QWidget* host = m_host.hostWindow();
+    const QWidget& model = !others.empty() ? *others.front() : (host != nullptr && host->isVisible() ? *host : *this);
+    const QMargins frame = frameMargins(model);
+
+    const ScreenRect stored = m_host.config().resultWindowRect();
+    CascadeRequest request;
+    request.first = withFrame(edges(stored.left, stored.top, stored.right, stored.bottom), frame);
+    request.area = availableAreaFor(request.first);
+    if (host != nullptr && host->isVisible())
+        request.keepClear = host->frameGeometry();
+    request.minimum = withFrame(QRect(0, 0, kMinimumWidth, kMinimumHeight), frame).size();
+    request.step = captionHeight(model);
+    // Corners as this window's own are computed, from the client
+    // rectangles, so that a frame the platform drew differently does not
+    // count as another place.
+    for (const QWidget* other : others)
+        request.taken.push_back(withFrame(other->geometry(), frame).topLeft());
+    setGeometry(withoutFrame(nextCascadePlace(request), frame));
 }
 
 void CResultDialog::createButtons()

@@ -122,6 +122,9 @@ private:
     void createPanes();
     // Names for assistive technology and the order of Tab.
     void nameParts();
+    // Opens at the stored rectangle, or cascaded from it past the windows
+    // already open, on the screen and clear of the search dialog.
+    void placeWindow();
     void startSearch();
     void scheduleFlush();
     void addPendingRecords();

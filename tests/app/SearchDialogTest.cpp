@@ -580,6 +580,20 @@ TEST_F(SearchDialogTest, ReadSettingsPlaceTheDialogAtTheStoredCorner)
     EXPECT_EQ(fixture.config->resultWindowRect(), results);
 }
 
+TEST_F(SearchDialogTest, AStoredPositionOffTheScreenBringsTheWholeDialogBack)
+{
+    // Stored on a larger screen, or at a smaller scale factor.
+    fixture.config->readConfigurationBytes("QVCONFIG\r\nMainWnd=5000,3000,5600,3200\r\n", {0, 0, 6000, 4000});
+    open();
+    processEvents();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = dialog->frameGeometry();
+    // Moved only as far as needed; a dialog wider or higher than the
+    // screen shows its top-left corner.
+    EXPECT_EQ(frame.right(), frame.width() <= area.width() ? area.right() : area.left() + frame.width() - 1);
+    EXPECT_EQ(frame.bottom(), frame.height() <= area.height() ? area.bottom() : area.top() + frame.height() - 1);
+}
+
 TEST_F(SearchDialogTest, OptionsOpenOneSheetAtATimeAndEveryWindowTakesTheSettingsAfterOk)
 {
     open();

@@ -12,6 +12,9 @@
 #include "results/ResultRegistry.h"
 #include "search/SearchRequest.h"
 
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -38,6 +41,10 @@ public:
     explicit FakeResultHost(CQvConfig& config) : m_config(config)
     {
         m_window.setWindowTitle(QStringLiteral("host"));
+        // Results windows keep clear of their host: a small one in the
+        // bottom right corner leaves them the screen.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        m_window.setGeometry(area.right() - 120, area.bottom() - 40, 100, 20);
         m_window.show();
     }
     ~FakeResultHost() override { m_registry.closeAll(); }
