@@ -7,6 +7,7 @@
 // walks go forward or back by the same line rule, so the lines found agree
 // with those of the finished index.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,6 +29,11 @@ public:
     std::int64_t lineStart(std::int64_t line) const;
     // Bytes of the line up to its CR or LF.
     std::int64_t lineLength(std::int64_t line) const;
+    // The same for the line that starts at `start`, and the start of the
+    // next one. The lengths of a few long lines are remembered: a paint
+    // of a line of hundreds of megabytes does not walk it for its end.
+    std::int64_t lengthAt(std::int64_t start) const;
+    std::int64_t nextStart(std::int64_t start) const;
 
 private:
     struct Known {
@@ -42,6 +48,12 @@ private:
     std::optional<Known> m_anchor;
     // The last line found by a walk, for the next lookup near it.
     mutable std::optional<Known> m_recent;
+    struct Length {
+        std::int64_t start = -1;
+        std::int64_t length = 0;
+    };
+    mutable std::array<Length, 8> m_longLengths;
+    mutable std::size_t m_nextLength = 0;
 };
 
 } // namespace quorliner

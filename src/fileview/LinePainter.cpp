@@ -3,10 +3,10 @@
 #include "config/QvConfig.h"
 #include "filetext/DisplayLine.h"
 #include "fileview/ShownLine.h"
+#include "fileview/ViewMetrics.h"
 #include "framework/SystemColors.h"
 #include "highlight/Tokenizer.h"
 
-#include <QFontInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,10 +15,8 @@ namespace quorliner {
 
 LinePainter::LinePainter(QPainter& painter, const QFont& font, qreal lineHeight, const CQvConfig& config,
                          bool focus)
-    : m_painter(painter), m_metrics(font), m_lineHeight(lineHeight), m_config(config), m_focus(focus)
+    : m_painter(painter), m_metrics(ViewMetrics::of(font)), m_lineHeight(lineHeight), m_config(config), m_focus(focus)
 {
-    m_fixedPitch = QFontInfo(font).fixedPitch();
-    m_fixedAdvance = m_metrics.horizontalAdvance(QLatin1Char('x'));
 }
 
 void LinePainter::setVisibleRange(qreal left, qreal right)
@@ -71,11 +69,9 @@ qreal LinePainter::paintLine(const DisplayLine& line, const HighlightSet* set, s
 
 qreal LinePainter::restWidth(const DisplayLine& line, int column) const
 {
-    // Only the widest-line measure needs it: with a fixed-pitch font the
-    // character count tells it without shaping a long line.
-    if (m_fixedPitch)
-        return m_fixedAdvance * static_cast<qreal>(line.charCount() - line.charAt(column));
-    return m_metrics.horizontalAdvance(shownChars(line, column, line.length()));
+    // Only the widest-line measure needs it.
+    const int first = line.charAt(column);
+    return m_metrics.width(line.text().data() + first, static_cast<std::size_t>(line.charCount() - first));
 }
 
 qreal LinePainter::drawRun(const DisplayLine& line, int from, int to, int role, qreal x, qreal y,
@@ -94,12 +90,14 @@ qreal LinePainter::drawRun(const DisplayLine& line, int from, int to, int role, 
             selected = true;
             runEnd = std::min(to, selection.to);
         }
-        const QString chars = shownChars(line, column, runEnd);
-        const qreal width = m_metrics.horizontalAdvance(chars);
+        const int first = line.charAt(column);
+        const auto count = static_cast<std::size_t>(std::max(0, line.charAt(runEnd) - first));
+        const char16_t* chars = line.text().data() + first;
+        const qreal width = m_metrics.width(chars, count);
         if (x + width >= m_visibleLeft && x <= m_visibleRight) {
             m_painter.fillRect(QRectF(x, y, width, m_lineHeight), selected ? selection.background : background(role));
             m_painter.setPen(foreground(role));
-            m_painter.drawText(QPointF(x, baseline), chars);
+            m_metrics.draw(m_painter, x, baseline, chars, count);
         }
         x += width;
         column = runEnd;
@@ -114,7 +112,9 @@ void LinePainter::paintMark(const DisplayLine& line, int from, int to, const QCo
     const qreal right = x0 + widthTo(m_metrics, line, to);
     m_painter.fillRect(QRectF(left, y, right - left, m_lineHeight), background);
     m_painter.setPen(foreground);
-    m_painter.drawText(QPointF(left, y + m_metrics.ascent()), shownChars(line, from, to));
+    const int first = line.charAt(from);
+    m_metrics.draw(m_painter, left, y + m_metrics.ascent(), line.text().data() + first,
+                   static_cast<std::size_t>(std::max(0, line.charAt(to) - first)));
 }
 
 } // namespace quorliner

@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetricsF>
 
 #include <climits>
 #include <cstdint>
@@ -20,6 +19,7 @@ namespace quorliner {
 
 class CQvConfig;
 class DisplayLine;
+class ViewMetrics;
 struct CommentRange;
 struct HighlightSet;
 
@@ -57,6 +57,7 @@ public:
 
     QColor foreground(int role) const;
     QColor background(int role) const;
+    const ViewMetrics& metrics() const { return m_metrics; }
 
 private:
     // Draws columns [from, to) of one run of a role and returns the x after
@@ -66,12 +67,10 @@ private:
     qreal restWidth(const DisplayLine& line, int column) const;
 
     QPainter& m_painter;
-    QFontMetricsF m_metrics;
+    const ViewMetrics& m_metrics;
     qreal m_lineHeight;
     const CQvConfig& m_config;
     bool m_focus;
-    bool m_fixedPitch = false;
-    qreal m_fixedAdvance = 0;
     qreal m_visibleLeft = -1e300;
     qreal m_visibleRight = 1e300;
 };

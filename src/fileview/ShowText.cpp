@@ -5,9 +5,11 @@
 #include "filetext/LineIndex.h"
 #include "fileview/FileViewIds.h"
 #include "fileview/FileViewMenus.h"
+#include "fileview/LongLine.h"
 #include "fileview/ShownLine.h"
 #include "fileview/ShowTextAccessible.h"
 #include "fileview/ShowTextPainter.h"
+#include "fileview/ViewMetrics.h"
 #include "framework/Clipboard.h"
 #include "framework/Controls.h"
 #include "framework/Dialogs.h"
@@ -201,6 +203,7 @@ void CShowText::takeStep(FoundFile& file, FileTextStep& step)
 void CShowText::showBytes(FoundFile& file, std::shared_ptr<const FileBytes> bytes)
 {
     m_bytes = std::move(bytes);
+    m_longLines.clear();
     m_text = m_bytes->data();
     m_textLength = m_bytes->length();
     m_textLoaded = true;
@@ -281,6 +284,7 @@ void CShowText::readError()
 void CShowText::dropText()
 {
     m_bytes.reset();
+    m_longLines.clear();
     m_text = nullptr;
     m_textLength = 0;
     m_textLoaded = false;
@@ -339,7 +343,7 @@ int CShowText::lineLength(std::int64_t line) const
 {
     if (m_text == nullptr)
         return 0;
-    return static_cast<int>(lineLengthAt(m_text, m_textLength, lineStart(line)));
+    return static_cast<int>(m_lines.lengthAt(lineStart(line)));
 }
 
 DisplayLine CShowText::displayLine(std::int64_t line) const
@@ -348,7 +352,7 @@ DisplayLine CShowText::displayLine(std::int64_t line) const
         return DisplayLine({}, false);
     const std::int64_t start = lineStart(line);
     return DisplayLine(std::string_view(m_text + start,
-                                        static_cast<std::size_t>(lineLengthAt(m_text, m_textLength, start))),
+                                        static_cast<std::size_t>(m_lines.lengthAt(start))),
                        m_config.showASCII() != 0);
 }
 
@@ -500,6 +504,7 @@ FileViewPicture CShowText::picture() const
         shown.textLength = m_textLength;
         shown.lines = &m_lines;
         shown.comments = commentRanges();
+        shown.longLines = &m_longLines;
     }
     shown.file = m_file;
     shown.topLine = m_scroll.topLine();
@@ -538,15 +543,47 @@ int CShowText::lastClickableLine() const
     return static_cast<int>(std::max<std::int64_t>(0, lines - 1));
 }
 
+const LongLine* CShowText::longLine(int line) const
+{
+    if (m_text == nullptr)
+        return nullptr;
+    const std::int64_t start = lineStart(line);
+    const std::int64_t length = m_lines.lengthAt(start);
+    if (length < kLongLineBytes)
+        return nullptr;
+    return &m_longLines.of(m_text + start, length, m_config.showASCII() != 0, ViewMetrics::of(m_font));
+}
+
+int CShowText::nextColumn(int line, int column) const
+{
+    if (const LongLine* shown = longLine(line))
+        return static_cast<int>(shown->nextColumn(column));
+    return displayLine(line).nextColumn(column);
+}
+
+int CShowText::previousColumn(int line, int column) const
+{
+    if (const LongLine* shown = longLine(line))
+        return static_cast<int>(shown->previousColumn(column));
+    return displayLine(line).previousColumn(column);
+}
+
 QPoint CShowText::positionToPixel(TextPosition position) const
 {
     if (m_file == nullptr || !m_file->isFile() || m_text == nullptr)
         return {0, 0};
-    const DisplayLine line = displayLine(position.line);
-    const QFontMetricsF metrics(m_font);
-    qreal x = widthTo(metrics, line, position.column);
-    if (position.column > line.length())
-        x += static_cast<qreal>(position.column - line.length()) * m_columnWidthPastEnd;
+    qreal x = 0;
+    int length = 0;
+    if (const LongLine* shown = longLine(position.line)) {
+        x = shown->xOf(position.column);
+        length = static_cast<int>(shown->length());
+    } else {
+        const DisplayLine line = displayLine(position.line);
+        x = widthTo(ViewMetrics::of(m_font), line, position.column);
+        length = line.length();
+    }
+    if (position.column > length)
+        x += static_cast<qreal>(position.column - length) * m_columnWidthPastEnd;
     return {static_cast<int>(std::lround(x)) - m_scroll.horizontalOffset(),
             (position.line - m_scroll.topLine()) * m_lineHeight};
 }
@@ -571,8 +608,13 @@ TextPosition CShowText::pointToPosition(QPoint point) const
     const int x = point.x() + m_scroll.horizontalOffset();
     int line = m_scroll.topLine() + point.y() / m_lineHeight;
     line = std::max(0, std::min(line, lastClickableLine()));
+    if (const LongLine* shown = longLine(line)) {
+        if (x > shown->width())
+            return {line, static_cast<int>(shown->length() + static_cast<std::int64_t>((x - shown->width()) / m_columnWidthPastEnd))};
+        return {line, static_cast<int>(shown->columnAt(x))};
+    }
     const DisplayLine shown = displayLine(line);
-    const QFontMetricsF metrics(m_font);
+    const ViewMetrics& metrics = ViewMetrics::of(m_font);
     const qreal width = widthTo(metrics, shown, shown.length());
     int column = 0;
     if (x > width)
@@ -584,6 +626,11 @@ TextPosition CShowText::pointToPosition(QPoint point) const
 
 int CShowText::visualColumn(int line, int column) const
 {
+    if (const LongLine* shown = longLine(line)) {
+        if (column <= shown->length())
+            return static_cast<int>(shown->charOf(column));
+        return static_cast<int>(shown->charCount() + column - shown->length());
+    }
     const DisplayLine shown = displayLine(line);
     if (column <= shown.length())
         return shown.charAt(column);
@@ -595,8 +642,15 @@ void CShowText::moveCaretToLine(int line)
     // The caret keeps its character column, not its byte column: in a
     // UTF-8 line the same byte may lie inside a character.
     const int character = visualColumn(m_selection.caret.line, m_selection.caret.column);
-    const DisplayLine shown = displayLine(line);
     m_selection.caret.line = line;
+    if (const LongLine* longShown = longLine(line)) {
+        if (character > longShown->charCount())
+            m_selection.caret.column = static_cast<int>(longShown->length() + character - longShown->charCount());
+        else
+            m_selection.caret.column = static_cast<int>(longShown->columnOfChar(character));
+        return;
+    }
+    const DisplayLine shown = displayLine(line);
     if (character > shown.charCount()) {
         m_selection.caret.column = shown.length() + character - shown.charCount();
         return;
@@ -801,7 +855,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             hScroll(LineUp);
         } else if (m_selection.caret.column > 0) {
-            m_selection.caret.column = displayLine(m_selection.caret.line).previousColumn(m_selection.caret.column);
+            m_selection.caret.column = previousColumn(m_selection.caret.line, m_selection.caret.column);
             const int column = visualColumn(m_selection.caret.line, m_selection.caret.column);
             if (column <= firstVisibleColumn() && m_scroll.horizontalOffset() > 0)
                 setHorizontalOffset(std::max(0, (column - 3) * m_averageCharWidth));
@@ -811,7 +865,7 @@ bool CShowText::moveKey(int key, bool control, bool& repaintedAll)
         if (control) {
             hScroll(LineDown);
         } else {
-            m_selection.caret.column = displayLine(m_selection.caret.line).nextColumn(m_selection.caret.column);
+            m_selection.caret.column = nextColumn(m_selection.caret.line, m_selection.caret.column);
             if (visualColumn(m_selection.caret.line, m_selection.caret.column) >= lastVisibleColumn())
                 setHorizontalOffset(m_scroll.horizontalOffset() + 3 * m_averageCharWidth);
         }
@@ -981,7 +1035,8 @@ void CShowText::OnOpenInEditor()
     // At the caret; without a text, at the hit shown.
     if (m_textLoaded) {
         const int line = m_selection.caret.line;
-        const int column = std::min(visualColumn(line, m_selection.caret.column), displayLine(line).charCount());
+        const int column =
+            std::min(visualColumn(line, m_selection.caret.column), visualColumn(line, lineLength(line)));
         m_hooks.openInEditor(line + 1, column + 1);
         return;
     }

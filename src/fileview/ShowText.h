@@ -11,6 +11,7 @@
 #include "common/CommentRange.h"
 #include "filetext/TextLines.h"
 #include "fileview/FileViewLoads.h"
+#include "fileview/LongLine.h"
 #include "fileview/TextSelection.h"
 #include "fileview/ViewScroll.h"
 #include "framework/CommandTarget.h"
@@ -195,6 +196,10 @@ private:
     void onHorizontalAction(int action);
 
     // Caret and selection.
+    // The marks of a line too long to decode whole; null for a shorter one.
+    const LongLine* longLine(int line) const;
+    int nextColumn(int line, int column) const;
+    int previousColumn(int line, int column) const;
     void placeCaret();
     void updateCaretArea();
     TextPosition pointToPosition(QPoint point) const;
@@ -231,6 +236,7 @@ private:
     const char* m_text = nullptr;
     std::int64_t m_textLength = 0;
     TextLines m_lines;
+    LongLines m_longLines;
     // While the load builds them: the index so far and the line count it
     // has reached, the comments so far (the last one still open while
     // `m_openCommentShown`) and how far the pass has come.

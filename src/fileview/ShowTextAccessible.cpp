@@ -3,10 +3,10 @@
 #include "filetext/DisplayLine.h"
 #include "fileview/ShowText.h"
 #include "fileview/ShownLine.h"
+#include "fileview/ViewMetrics.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFontMetricsF>
 
 #include <algorithm>
 #include <memory>
@@ -136,7 +136,7 @@ public:
         const std::vector<int>& charOfByte = line.charOfByte();
         const auto begins = std::lower_bound(charOfByte.begin(), charOfByte.end(), character);
         const int column = static_cast<int>(begins - charOfByte.begin());
-        const QFontMetricsF metrics(view().viewport()->font());
+        const ViewMetrics& metrics = ViewMetrics::of(view().viewport()->font());
         const qreal left = widthTo(metrics, line, column);
         const qreal right = column < line.length() ? widthTo(metrics, line, line.nextColumn(column)) : left + 2;
         const QPoint topLeft(static_cast<int>(left) - view().horizontalOffset(),
@@ -156,7 +156,7 @@ public:
             return -1;
         const DisplayLine shownLine = view().displayLine(line);
         const int column =
-            columnAt(QFontMetricsF(view().viewport()->font()), shownLine, local.x() + view().horizontalOffset());
+            columnAt(ViewMetrics::of(view().viewport()->font()), shownLine, local.x() + view().horizontalOffset());
         return offsetOf(view(), shown, {static_cast<int>(line), column});
     }
 

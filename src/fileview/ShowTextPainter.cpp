@@ -5,6 +5,8 @@
 #include "filetext/LineIndex.h"
 #include "filetext/TextLines.h"
 #include "fileview/LinePainter.h"
+#include "fileview/LongLine.h"
+#include "fileview/ViewMetrics.h"
 #include "framework/SystemColors.h"
 #include "search/FoundFile.h"
 
@@ -20,6 +22,18 @@ namespace {
 
 constexpr int kSelectionRole = RoleViewMarkings;
 constexpr int kToLineEnd = std::numeric_limits<int>::max();
+// Bytes decoded before the first one in view of a long line, so that the
+// token it is part of is found from its start (a shorter token than this),
+// and after the last one.
+constexpr std::int64_t kPartContext = 256;
+
+// Columns [from, to) of a whole line as columns of its part from `column`.
+int partColumn(int lineColumn, std::int64_t column)
+{
+    if (lineColumn == kToLineEnd)
+        return kToLineEnd;
+    return static_cast<int>(std::max<std::int64_t>(0, lineColumn - column));
+}
 
 } // namespace
 
@@ -55,27 +69,46 @@ int ShowTextPainter::paint()
     const HighlightSet* set = config.useHilighting() != 0 ? file->highlightSet() : nullptr;
     const QColor selected = toQColor(config.roleBrush(kSelectionRole));
 
+    const bool dosText = config.showASCII() != 0;
+    const qreal visibleLeft = m_picture.horizontalOffset + m_update.left();
+    const qreal visibleRight = m_picture.horizontalOffset + m_update.right() + 1;
     for (std::int64_t line = first; line != end && position < length; ++line) {
-        const auto width = static_cast<std::size_t>(lineLengthAt(text, length, position));
+        const std::int64_t width = m_picture.lines->lengthAt(position);
         if (y + 2 * lineHeight + 1 > m_update.top() && y < m_update.bottom() + 1) {
-            const DisplayLine shown(std::string_view(text + position, width), config.showASCII() != 0);
+            // A long line is decoded and tokenized only where it is seen.
+            Part part;
+            std::int64_t partEnd = width;
+            qreal lineWidth = -1;
+            if (width >= kLongLineBytes && m_picture.longLines != nullptr) {
+                const LongLine& whole =
+                    m_picture.longLines->of(text + position, width, dosText, ViewMetrics::of(m_picture.font));
+                part.column = whole.charStart(std::max<std::int64_t>(0, whole.columnAt(visibleLeft) - kPartContext));
+                partEnd = whole.charStart(std::min(width, whole.columnAt(visibleRight) + kPartContext));
+                part.x0 = whole.xOf(part.column);
+                lineWidth = whole.width();
+            }
+            const DisplayLine shown(std::string_view(text + position + part.column,
+                                                     static_cast<std::size_t>(partEnd - part.column)),
+                                    dosText);
             const auto [from, to] = selectionOn(line);
-            const qreal x =
-                lines.paintLine(shown, set, position, m_picture.comments, RoleViewText, 0, y, {from, to, selected});
-            widest = std::max(widest, x);
-            drawHits(lines, shown, line, position, y, nextHit);
+            const qreal x = lines.paintLine(shown, set, position + part.column, m_picture.comments, RoleViewText,
+                                            part.x0, y,
+                                            {partColumn(from, part.column), partColumn(to, part.column), selected});
+            widest = std::max(widest, lineWidth >= 0 ? lineWidth : x);
+            drawHits(lines, shown, part, line, position, width, y, nextHit);
         }
-        position = nextLineStart(text, length, position);
+        position = m_picture.lines->nextStart(position);
         y += lineHeight;
     }
     m_painter.restore();
     return static_cast<int>(std::ceil(widest));
 }
 
-void ShowTextPainter::drawHits(LinePainter& lines, const DisplayLine& line, std::int64_t lineNumber,
-                               std::int64_t start, qreal y, int& nextHit)
+void ShowTextPainter::drawHits(LinePainter& lines, const DisplayLine& shown, const Part& part,
+                               std::int64_t lineNumber, std::int64_t start, std::int64_t length, qreal y, int& nextHit)
 {
     const FoundFile& file = *m_picture.file;
+    const std::int64_t partEnd = part.column + shown.length();
     for (; nextHit <= file.hitCount(); ++nextHit) {
         const SearchHit* hit = file.hit(nextHit);
         if (hit->isReadError())
@@ -86,14 +119,18 @@ void ShowTextPainter::drawHits(LinePainter& lines, const DisplayLine& line, std:
             continue;
         // The offset places the hit also in lines longer than the stored
         // line text, whose columns count from a later byte.
-        int from = hit->startColumn;
+        std::int64_t from = hit->startColumn;
         const std::int64_t fromOffset = hit->offset - start;
-        if (fromOffset >= 0 && fromOffset <= line.length())
-            from = static_cast<int>(fromOffset);
-        const int to = from + std::max(0, hit->endColumn - hit->startColumn);
+        if (fromOffset >= 0 && fromOffset <= length)
+            from = fromOffset;
+        const std::int64_t to = from + std::max(0, hit->endColumn - hit->startColumn);
+        // Only the part in view is drawn.
+        if (to <= part.column || from >= std::max(partEnd, part.column + 1))
+            continue;
         const int role = nextHit == m_picture.currentHit ? RoleViewCurrentHit : RoleViewSearchHit;
-        lines.paintMark(line, from, to, toQColor(m_picture.config.roleBrush(role)),
-                        toQColor(m_picture.config.roleColor(role, RoleForeground)), 0, y);
+        lines.paintMark(shown, static_cast<int>(std::max<std::int64_t>(0, from - part.column)),
+                        static_cast<int>(std::min(to, partEnd) - part.column), toQColor(m_picture.config.roleBrush(role)),
+                        toQColor(m_picture.config.roleColor(role, RoleForeground)), part.x0, y);
     }
 }
 

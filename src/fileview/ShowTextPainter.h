@@ -25,6 +25,7 @@ class CQvConfig;
 class DisplayLine;
 class FoundFile;
 class LinePainter;
+class LongLines;
 class TextLines;
 
 // What the file view shows, for one paint.
@@ -40,6 +41,8 @@ struct FileViewPicture {
     // Its lines, and the block comments known so far.
     const TextLines* lines = nullptr;
     std::span<const CommentRange> comments;
+    // Where long lines keep their marks.
+    const LongLines* longLines = nullptr;
     const FoundFile* file = nullptr;
     int topLine = 0;
     int horizontalOffset = 0;
@@ -60,8 +63,14 @@ public:
     int paint();
 
 private:
-    void drawHits(LinePainter& lines, const DisplayLine& line, std::int64_t lineNumber, std::int64_t start, qreal y,
-                  int& nextHit);
+    // The part of a line in view: its bytes from `column` on, drawn from
+    // x0. A line shorter than `kLongLineBytes` is shown whole.
+    struct Part {
+        std::int64_t column = 0;
+        qreal x0 = 0;
+    };
+    void drawHits(LinePainter& lines, const DisplayLine& shown, const Part& part, std::int64_t lineNumber,
+                  std::int64_t start, std::int64_t length, qreal y, int& nextHit);
     // The selected columns of a line: [from, to), both past its end when
     // it has none.
     std::pair<int, int> selectionOn(std::int64_t line) const;

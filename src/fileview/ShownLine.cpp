@@ -1,21 +1,12 @@
 #include "fileview/ShownLine.h"
 
 #include "filetext/DisplayLine.h"
+#include "fileview/ViewMetrics.h"
 #include "platform/TextCoding.h"
 
 #include <algorithm>
 
 namespace quorliner {
-
-namespace {
-
-// The first `count` characters.
-QString prefix(const DisplayLine& line, int count)
-{
-    return QString(reinterpret_cast<const QChar*>(line.text().data()), count);
-}
-
-} // namespace
 
 QString decodedText(std::string_view bytes, bool dosText)
 {
@@ -34,26 +25,27 @@ QString shownChars(const DisplayLine& line, int from, int to)
     return QString(reinterpret_cast<const QChar*>(line.text().data() + first), count);
 }
 
-qreal widthTo(const QFontMetricsF& metrics, const DisplayLine& line, int column)
+qreal widthTo(const ViewMetrics& metrics, const DisplayLine& line, int column)
 {
-    return metrics.horizontalAdvance(prefix(line, line.charAt(column)));
+    return metrics.width(line.text().data(), static_cast<std::size_t>(line.charAt(column)));
 }
 
-int columnAt(const QFontMetricsF& metrics, const DisplayLine& line, qreal x)
+int columnAt(const ViewMetrics& metrics, const DisplayLine& line, qreal x)
 {
-    // Widths grow with the column, so the largest fitting character count
-    // is found by halving.
-    int low = 0;
-    int high = line.charCount();
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (metrics.horizontalAdvance(prefix(line, middle)) <= x)
-            low = middle;
-        else
-            high = middle - 1;
+    // The largest character count whose width fits.
+    const char16_t* text = line.text().data();
+    const auto count = static_cast<std::size_t>(line.charCount());
+    qreal width = 0;
+    std::size_t fitting = 0;
+    while (fitting < count) {
+        const qreal next = width + metrics.advanceAt(text, count, fitting);
+        if (next > x)
+            break;
+        width = next;
+        ++fitting;
     }
     const std::vector<int>& charOfByte = line.charOfByte();
-    const auto first = std::lower_bound(charOfByte.begin(), charOfByte.end(), low);
+    const auto first = std::lower_bound(charOfByte.begin(), charOfByte.end(), static_cast<int>(fitting));
     return static_cast<int>(first - charOfByte.begin());
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 // A display line's characters as the window code draws them: as Qt text,
-// and measured in a font. Columns count bytes of the raw line, as in
-// `DisplayLine`.
+// and measured in the view font (`ViewMetrics`). Columns count bytes of the
+// raw line, as in `DisplayLine`.
 
-#include <QFontMetricsF>
 #include <QString>
 
 #include <string_view>
@@ -12,6 +11,7 @@
 namespace quorliner {
 
 class DisplayLine;
+class ViewMetrics;
 
 // Bytes of a file (or a native text, `dosText` false) as they are shown:
 // DOS text as Windows-1252, native text as UTF-8 with bytes that are not
@@ -24,9 +24,9 @@ QString shownText(const DisplayLine& line);
 QString shownChars(const DisplayLine& line, int from, int to);
 
 // The width of the first `column` columns (clamped to the line).
-qreal widthTo(const QFontMetricsF& metrics, const DisplayLine& line, int column);
+qreal widthTo(const ViewMetrics& metrics, const DisplayLine& line, int column);
 // The largest column at a character start whose width is at most x; the
 // line's length when x reaches past its end.
-int columnAt(const QFontMetricsF& metrics, const DisplayLine& line, qreal x);
+int columnAt(const ViewMetrics& metrics, const DisplayLine& line, qreal x);
 
 } // namespace quorliner

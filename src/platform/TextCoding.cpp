@@ -251,9 +251,13 @@ DecodedLine decodeLine(std::string_view bytes, bool dosText)
 
     std::size_t i = 0;
     while (i < bytes.size()) {
-        Utf8Char character = decodeUtf8(bytes, i);
-        if (character.length == 0)
-            character = {win1252ToUnicode(static_cast<unsigned char>(bytes[i])), 1};
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            line.charOfByte.push_back(static_cast<int>(line.text.size()));
+            line.text.push_back(static_cast<char16_t>(bytes[i]));
+            ++i;
+            continue;
+        }
+        const ShownChar character = shownCharAt(bytes, i, false);
         const int index = static_cast<int>(line.text.size());
         line.charOfByte.insert(line.charOfByte.end(), character.length, index);
         appendUtf16(line.text, character.codePoint);
@@ -261,6 +265,18 @@ DecodedLine decodeLine(std::string_view bytes, bool dosText)
     }
     line.charOfByte.push_back(static_cast<int>(line.text.size()));
     return line;
+}
+
+ShownChar shownCharAt(std::string_view bytes, std::size_t at, bool dosText)
+{
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (dosText)
+        return {win1252ToUnicode(oemToAnsi(byte)), 1};
+    // Bytes that are not UTF-8 show as their 1252 character.
+    const Utf8Char character = decodeUtf8(bytes, at);
+    if (character.length == 0)
+        return {win1252ToUnicode(byte), 1};
+    return {character.codePoint, character.length};
 }
 
 std::string nativeToWin1252(std::string_view native)

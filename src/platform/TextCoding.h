@@ -38,6 +38,14 @@ struct DecodedLine {
 // are not valid UTF-8 shown as Windows-1252 characters.
 DecodedLine decodeLine(std::string_view bytes, bool dosText);
 
+// One shown character of a line's bytes, decoded as `decodeLine` decodes
+// it: its code point and how many bytes it takes.
+struct ShownChar {
+    char32_t codePoint = 0;
+    std::size_t length = 1;
+};
+ShownChar shownCharAt(std::string_view bytes, std::size_t at, bool dosText);
+
 // Native text (UTF-8) as Windows-1252, for a search text typed in the
 // dialog when files are searched as DOS text. A character that 1252 lacks
 // cannot occur in converted text: its UTF-8 bytes are kept, so it matches

@@ -4,6 +4,7 @@
 #include "filetext/DisplayLine.h"
 #include "fileview/LinePainter.h"
 #include "fileview/ShownLine.h"
+#include "fileview/ViewMetrics.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
 #include "results/HitListModel.h"
@@ -12,7 +13,6 @@
 #include "results/RowPainting.h"
 #include "search/FoundFile.h"
 
-#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -30,7 +30,7 @@ constexpr int kTextColumnMargin = 4;
 // How far a line is drawn to the left so that its hit shows in a column
 // `width` wide: not at all while the hit fits, else so that the hit starts
 // a quarter into the column, or the line's end meets the column's.
-qreal hitShift(const QFontMetricsF& metrics, const DisplayLine& line, const SearchHit& hit, qreal width)
+qreal hitShift(const ViewMetrics& metrics, const DisplayLine& line, const SearchHit& hit, qreal width)
 {
     if (hit.startColumn < 0 || hit.endColumn <= hit.startColumn || width <= 0)
         return 0;
@@ -131,7 +131,7 @@ void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, c
     const int textLeft = row.left() + width0 + width1;
     const int textWidth = std::max(0, std::min(columns->sectionSize(2), viewport()->width() - textLeft));
     const DisplayLine line(hit->lineText, settings.showASCII() != 0);
-    const qreal x0 = textLeft - hitShift(QFontMetricsF(font()), line, *hit, textWidth);
+    const qreal x0 = textLeft - hitShift(ViewMetrics::of(font()), line, *hit, textWidth);
     painter->save();
     painter->setClipRect(QRect(textLeft, row.top(), textWidth, row.height()), Qt::IntersectClip);
     lines.setVisibleRange(textLeft, textLeft + textWidth);

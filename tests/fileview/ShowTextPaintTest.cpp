@@ -4,6 +4,7 @@
 #include "ShowTextTestSupport.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <cmath>
 #include <optional>
@@ -250,6 +251,55 @@ TEST_F(ShowTextPaintTest, ABlockCommentOpenedAboveTheFirstScreenIsColouredOnceTh
     EXPECT_GT(pixelsOf(late.image, foregroundOf(RoleViewComments), 5), 0);
     EXPECT_EQ(pixelsOf(late.image, foregroundOf(RoleViewText), 5), 0);
     EXPECT_EQ(file.commentRanges(), (std::vector<CommentRange>{{0, static_cast<std::int64_t>(text.find("*/")) + 1}}));
+}
+
+TEST_F(ShowTextPaintTest, AHitNearTheEndOfAVeryLongLineIsShownOnItsCharacters)
+{
+    // 300,000 bytes in one line, a two-byte letter before the hit: byte
+    // and character columns differ by one there.
+    std::string line;
+    while (line.size() < 300000)
+        line += "int value = count * 12; ";
+    line += "\xC3\xA4 needle tail";
+    const int hitColumn = static_cast<int>(line.find("needle"));
+    FoundFile& file = addFile("one-line.c", line + "\n", {{1, hitColumn, hitColumn + 6}});
+    load(file);
+    ASSERT_EQ(m_view->caretColumn(), hitColumn);
+    const QFontMetricsF metrics(makeFont(m_config->fileViewFont()));
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('a'));
+    ASSERT_EQ(advance, metrics.horizontalAdvance(QLatin1Char(' '))) << "the view font is of fixed pitch";
+    const qreal hitX = (hitColumn - 1) * advance;
+
+    // The caret stands before the hit, which the view has scrolled to; the
+    // paint measured the whole line for the horizontal range.
+    EXPECT_EQ(m_view->caretPixel().x() + m_view->horizontalOffset(), static_cast<int>(std::lround(hitX)));
+    EXPECT_GT(m_view->horizontalOffset(), 0);
+    m_view->grab();
+    processEvents();
+    EXPECT_GE(m_view->horizontalRange(), static_cast<int>(hitX));
+    const int offset = static_cast<int>(hitX) - 100;
+    m_view->hScroll(CShowText::ThumbTrack, offset);
+    ASSERT_EQ(m_view->horizontalOffset(), offset);
+    const QImage image = paintedImage();
+    const auto pixelAt = [&](int character) {
+        return image.pixelColor(static_cast<int>((character + 0.5) * advance) - offset, 0);
+    };
+    for (int character = hitColumn - 3; character < hitColumn + 8; ++character) {
+        const bool inHit = character >= hitColumn - 1 && character < hitColumn + 5;
+        EXPECT_EQ(pixelAt(character), inHit ? backgroundOf(RoleViewCurrentHit) : backgroundOf(RoleViewText))
+            << "character " << character;
+    }
+    // A click on the hit's third letter puts the caret there.
+    const QPoint third(static_cast<int>(hitX + 2.5 * advance) - offset, m_view->lineHeight() / 2);
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    EXPECT_EQ(m_view->caretColumn(), hitColumn + 2);
+    // Left steps over the two-byte letter as one character.
+    QTest::keyClick(m_view.get(), Qt::Key_Left);
+    QTest::keyClick(m_view.get(), Qt::Key_Left);
+    QTest::keyClick(m_view.get(), Qt::Key_Left);
+    QTest::keyClick(m_view.get(), Qt::Key_Left);
+    EXPECT_EQ(m_view->caretColumn(), hitColumn - 3);
 }
 
 TEST_F(ShowTextPaintTest, FocusedViewUsesTheCurrentBackgroundExceptForOwnBackgrounds)
