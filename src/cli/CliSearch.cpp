@@ -185,7 +185,7 @@ int CliSearch::run()
     if (!prepare(given))
         return ExitFailed;
     for (const Operand& operand : given) {
-        if (aborted())
+        if (aborted() || m_failed)
             break;
         switch (operand.kind) {
         case Operand::Directories:
@@ -291,7 +291,7 @@ int CliSearch::finish(bool aborted)
 {
     if (m_streams.progress != nullptr)
         m_streams.progress->clear();
-    int status = m_found ? ExitFound : ExitNothingFound;
+    int status = m_failed ? ExitFailed : m_found ? ExitFound : ExitNothingFound;
 
     if (m_options.form == OutputForm::Report && m_headerRequest != nullptr) {
         std::vector<const FoundFile*> rows;
@@ -328,20 +328,18 @@ void CliSearch::searchStatus(std::unique_ptr<std::string> text)
     passAbortOn();
 }
 
-void CliSearch::writeHits(const FoundFile& file, const std::string& shownPath)
+void CliSearch::writeHitLines(const FoundFile& file, const std::string& shownPath)
 {
     m_line.clear();
-    const bool json = m_options.form == OutputForm::Json;
-    std::int64_t linesWithHits = 0;
-    std::int64_t lastLine = -1;
     for (const auto& hit : file.hits()) {
         if (hit->isReadError()) {
             writeError(shownPath + ": " + hit->lineText);
             continue;
         }
-        if (hit->line != lastLine)
-            ++linesWithHits;
-        lastLine = hit->line;
+        m_current.anyHit = true;
+        if (hit->line != m_current.lastLine)
+            ++m_current.linesWithHits;
+        m_current.lastLine = hit->line;
         if (m_options.form == OutputForm::Json)
             appendJsonHit(m_line, shownPath, *hit, m_options.dosText);
         else if (m_options.form == OutputForm::Plain)
@@ -351,18 +349,41 @@ void CliSearch::writeHits(const FoundFile& file, const std::string& shownPath)
         if (m_line.size() >= kPieceSize)
             writeLines();
     }
+    if (file.hitCount() > 0)
+        m_current.anyRecord = true;
+    writeLines();
+}
+
+void CliSearch::writeHits(const FoundFile& file, const std::string& shownPath)
+{
+    writeHitLines(file, shownPath);
+    const bool json = m_options.form == OutputForm::Json;
     // A file is listed without hit lines when the search text is empty;
     // one that could only not be read is no match.
-    const bool listed = file.hitCount() == 0 || linesWithHits > 0;
+    const bool noHits = !m_current.anyRecord;
+    const bool listed = noHits || m_current.linesWithHits > 0;
     if (m_options.form == OutputForm::Counts && listed)
-        appendCount(m_line, shownPath, linesWithHits, m_style);
-    else if (listed && json && file.hitCount() == 0)
+        appendCount(m_line, shownPath, m_current.linesWithHits, m_style);
+    else if (listed && json && noHits)
         appendJsonFile(m_line, shownPath);
-    else if (listed && (m_options.form == OutputForm::FilesWithMatches || file.hitCount() == 0))
+    else if (listed && (m_options.form == OutputForm::FilesWithMatches || noHits))
         appendPlainFile(m_line, shownPath, m_style);
     writeLines();
+    m_current = {};
     if (m_streams.outIsTerminal)
         m_streams.out.flush();
+}
+
+bool CliSearch::takesHitsAsFound() const
+{
+    return m_options.form != OutputForm::Report;
+}
+
+void CliSearch::searchHits(const FoundFile& file)
+{
+    passAbortOn();
+    writeHitLines(file, file.fullPath());
+    m_found = m_found || m_current.anyHit;
 }
 
 void CliSearch::writeLines()
@@ -388,7 +409,7 @@ void CliSearch::acceptFile(std::unique_ptr<FoundFile> record, const std::string&
 {
     if (record->isFile()) {
         // A file listed only because it could not be read found nothing.
-        const bool readErrorOnly = record->hitCount() > 0 &&
+        const bool readErrorOnly = (record->hitCount() > 0 || m_current.anyRecord) && !m_current.anyHit &&
                                    std::all_of(record->hits().begin(), record->hits().end(),
                                                [](const auto& hit) { return hit->isReadError(); });
         m_found = m_found || !readErrorOnly;
@@ -408,6 +429,17 @@ void CliSearch::acceptFile(std::unique_ptr<FoundFile> record, const std::string&
 void CliSearch::searchDone()
 {
     m_done = true;
+}
+
+void CliSearch::searchFailed(const std::string& text)
+{
+    m_failed = true;
+    writeError(text);
+}
+
+void CliSearch::searchUnlisted(const std::string& directory, int error)
+{
+    writeError("cannot list " + directory + ": " + std::strerror(error));
 }
 
 } // namespace quorliner

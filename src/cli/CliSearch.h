@@ -18,7 +18,7 @@ class SearchRequest;
 enum ExitStatus : int {
     ExitFound = 0,
     ExitNothingFound = 1,
-    ExitFailed = 2,  // rejected request, bad options, report or output not written
+    ExitFailed = 2,  // rejected request, bad options, report or output not written, search stopped on its own
 };
 
 struct CliStreams {
@@ -56,6 +56,13 @@ public:
     void searchStatus(std::unique_ptr<std::string> text) override;
     void searchFile(std::unique_ptr<FoundFile> record) override;
     void searchDone() override;
+    void searchUnlisted(const std::string& directory, int error) override;
+    // What was found so far stays written; the exit status says it failed.
+    void searchFailed(const std::string& text) override;
+    // Hits are written as they are found, except for a report, which is
+    // written at the end.
+    bool takesHitsAsFound() const override;
+    void searchHits(const FoundFile& file) override;
 
 private:
     struct Operand;
@@ -72,6 +79,9 @@ private:
     bool aborted() const { return m_abort.load() != 0; }
 
     void writeError(const std::string& text);
+    // The hit lines of a file's hits, handed on or in its record.
+    void writeHitLines(const FoundFile& file, const std::string& shownPath);
+    // Its last hit lines, and its line of -l, -c or an empty search text.
     void writeHits(const FoundFile& file, const std::string& shownPath);
     void writeLines();
     int finish(bool aborted);
@@ -91,8 +101,17 @@ private:
     std::vector<std::unique_ptr<FoundFile>> m_rows;
     std::string m_line;
     std::string m_lastDirectory;
+    // The file whose hits are being written, which may come in pieces.
+    struct CurrentFile {
+        bool anyRecord = false;  // any hit at all, a read-error marker too
+        bool anyHit = false;     // any hit that is not a read-error marker
+        std::int64_t linesWithHits = 0;
+        std::int64_t lastLine = -1;
+    };
+    CurrentFile m_current;
     bool m_found = false;
     bool m_done = false;
+    bool m_failed = false;  // a walk stopped on its own
     // The worker of the directories being walked: last, so that it stops
     // before the members it uses go.
     std::unique_ptr<SearchWorker> m_worker;

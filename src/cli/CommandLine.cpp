@@ -120,12 +120,14 @@ const HelpSection kSections[] = {
 };
 
 constexpr HelpNote kNotes[] = {
-    {"Notes", R"(Files that cannot be read are named on standard error. On a terminal,
-standard error shows what is being searched. Ctrl-C stops the search; the
+    {"Notes", R"(Files that cannot be read and directories that cannot be listed are
+named on standard error. On a terminal, standard error shows what is being
+searched. Ctrl-C stops the search; the
 hits found so far are kept and "Search aborted !" is shown.)"},
     {"Exit status", R"(Exit status: 0 when something was found, 1 when nothing was (a file that
 could not be read does not count), 2 when the request was rejected, the
-options were wrong or the report could not be written.)"},
+options were wrong, the report could not be written or the search ran out
+of memory.)"},
 };
 
 constexpr std::size_t kOptionColumn = 26;

@@ -75,6 +75,9 @@ const LanguageTable kMainLanguageTable[] = {
     {1136, 1244, "Suche abgebrochen !",                                        "Search aborted !"},
     // final status, first part
     {1136, 1245, "Suche beendet ! (",                                          "Search finished ! ("},
+    // final status of a search that stopped on its own
+    {1136, 1360, "Nicht genug Speicher: Suche abgebrochen !",                  "Not enough memory: search stopped !"},
+    {1136, 1361, "Speichergrenze erreicht: Suche angehalten !",                "Memory limit reached: search stopped !"},
     // request summary text
     {1136, 1246, "Durchsuche '",                                               "Search '"},
     {1136, 1247, "' nach Dateien '",                                           "' for files '"},

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -90,9 +91,47 @@ bool statEntry(int directoryFd, const char* name, bool follow, EntryStatus& stat
     return statWithFstatat(directoryFd, name, follow, status, extraFlags);
 }
 
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// A path longer than the system takes at once, opened in pieces that end at
+// separators, each relative to the directory the piece before it opened.
+int openInPieces(const std::string& path)
+{
+    constexpr std::size_t kPiece = PATH_MAX / 2;
+    const bool absolute = !path.empty() && path[0] == '/';
+    int at = open(absolute ? "/" : ".", kDirectoryFlags);
+    for (std::size_t from = absolute ? 1 : 0; at >= 0 && from < path.size();) {
+        std::size_t end = path.size();
+        if (end - from > kPiece) {
+            end = path.rfind('/', from + kPiece);
+            if (end == std::string::npos || end < from) {
+                close(at);
+                errno = ENAMETOOLONG;  // a name longer than any file system takes
+                return -1;
+            }
+        }
+        if (end > from) {
+            const int next = openat(at, path.substr(from, end - from).c_str(), kDirectoryFlags);
+            const int error = errno;
+            close(at);
+            errno = error;
+            at = next;
+        }
+        from = end + 1;
+    }
+    return at;
+}
+
+// Trees can be deeper than any path the system takes at once: such a
+// directory is opened in pieces. Opening each directory by its path, rather
+// than relative to its parent held open, keeps the number of open
+// descriptors from growing with the depth of the tree.
 int openDirectory(const std::string& directory)
 {
-    return open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(directory.c_str(), kDirectoryFlags);
+    if (fd >= 0 || errno != ENAMETOOLONG)
+        return fd;
+    return openInPieces(directory);
 }
 
 bool isDotEntry(const char* name)
@@ -194,7 +233,10 @@ constexpr std::size_t kDirectoryBufferSize = 32 * 1024;
 
 } // namespace
 
-OpenDirectory::OpenDirectory(const std::string& directory) : m_fd(openDirectory(directory)) {}
+OpenDirectory::OpenDirectory(const std::string& directory)
+    : m_fd(openDirectory(directory)), m_error(m_fd < 0 ? errno : 0)
+{
+}
 
 OpenDirectory::~OpenDirectory()
 {

@@ -41,7 +41,8 @@ enum class ListingDetail {
 
 // A directory held open while it is listed and its files are read, so that
 // its entries are reached without looking up the whole path again. The
-// same rules as `listDirectory` decide which entries are reported.
+// same rules as `listDirectory` decide which entries are reported. A path
+// longer than the system takes at once (PATH_MAX) is opened all the same.
 class OpenDirectory {
 public:
     explicit OpenDirectory(const std::string& directory);
@@ -50,6 +51,8 @@ public:
     ~OpenDirectory();
 
     bool isOpen() const { return m_fd >= 0; }
+    // Why it could not be opened (an errno value); 0 when it is open.
+    int error() const { return m_error; }
 
     // Lists the directory, sorted as `listDirectory` sorts; once: a second
     // call finds nothing more. False (and `entries` empty) when the
@@ -67,6 +70,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_error = 0;
 };
 
 // What a search needs to know of a file it has opened.

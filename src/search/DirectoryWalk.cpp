@@ -26,6 +26,31 @@ struct WalkSettings {
     const std::atomic<int>* dateFormat;
 };
 
+// Hands the hits of the file being searched on to a sink that takes them as
+// they are found, after its directory's row.
+class SpillToSink final : public HitSpill {
+public:
+    SpillToSink(SearchNotificationSink& sink, const std::string& directory, bool& directoryReported)
+        : m_sink(sink), m_directory(directory), m_directoryReported(directoryReported)
+    {
+    }
+
+    void spill(FoundFile& file) override
+    {
+        if (!m_directoryReported) {
+            m_sink.searchFile(FoundFile::createDirectoryRow(m_directory));
+            m_directoryReported = true;
+        }
+        m_sink.searchHits(file);
+        file.clearHits();
+    }
+
+private:
+    SearchNotificationSink& m_sink;
+    const std::string& m_directory;
+    bool& m_directoryReported;
+};
+
 // Reports the directory and its qualifying files; returns the names of the
 // subdirectories to walk, in listing order.
 std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string& directory)
@@ -36,10 +61,16 @@ std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string
     // Sizes and times are asked for only for the files that are reported.
     platform::OpenDirectory listing(directory);
     std::vector<platform::DirEntry> entries;
-    if (!listing.list(entries, platform::ListingDetail::Kinds))
-        return subdirectories;  // removed meanwhile or not readable: passed over
+    if (!listing.list(entries, platform::ListingDetail::Kinds)) {
+        // Removed meanwhile or not readable: passed over, and told.
+        if (!aborted(walk.abortFlag))
+            walk.sink.searchUnlisted(directory, listing.error());
+        return subdirectories;
+    }
 
     bool directoryReported = false;
+    SpillToSink spill(walk.sink, directory, directoryReported);
+    const bool streams = walk.sink.takesHitsAsFound();
     for (platform::DirEntry& entry : entries) {
         if (aborted(walk.abortFlag))
             break;
@@ -54,9 +85,13 @@ std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string
             continue;
 
         std::unique_ptr<FoundFile> record = FoundFile::createFileRow(directory, entry.name);
+        record->setHitBudget(walk.request.hitBudget());
+        if (streams)
+            record->setHitSpill(&spill);
         walk.sink.searchStatus(std::make_unique<std::string>(record->fullPath()));
         const ListedFileSearch search =
             searchListedFile(walk.request, listing, entry, *record, walk.abortFlag);
+        record->setHitSpill(nullptr);
         if (search.listed == 0)
             continue;
         if (!directoryReported) {

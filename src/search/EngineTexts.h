@@ -18,6 +18,8 @@ inline constexpr int kSummaryContains = 1248;
 inline constexpr int kSummaryEnd = 1249;
 inline constexpr int kNoPattern = 1250;
 inline constexpr int kBadPath = 1251;
+inline constexpr int kOutOfMemory = 1360;
+inline constexpr int kOverBudget = 1361;
 
 // The text in the current language; empty when the table lacks it.
 inline std::string lookup(int item)

@@ -8,7 +8,7 @@
 namespace quorliner {
 
 FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, std::int64_t size, bool sparse,
-                     std::int64_t partSize)
+                     std::int64_t partSize, const std::shared_ptr<HitBudget>& budget)
     : m_matcher(matcher), m_file(std::move(file)), m_size(size), m_sparse(sparse)
 {
     assert(partSize > 0 && partSize % static_cast<std::int64_t>(TextMatcher::kChunkSize) == 0
@@ -17,6 +17,7 @@ FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, 
         Part part;
         part.start = start;
         part.hits = FoundFile::createFileRow("", "");
+        part.hits->setHitBudget(budget);
         if (size - start > partSize) {
             part.end = start + partSize;
             m_parts.push_back(std::move(part));

@@ -12,6 +12,7 @@
 namespace quorliner {
 
 class FoundFile;
+class HitBudget;
 
 // One large file searched in parts, on as many threads as take them, with
 // the hits, line numbers and line count of one search of the whole file.
@@ -19,9 +20,10 @@ class FileParts {
 public:
     // Parts of `partSize` bytes (a multiple of the chunk size); the last
     // part runs to the end of the file, however long it has grown. Takes
-    // over the open file.
+    // over the open file. The parts' hits count against `budget` (may be
+    // null) as the file's own do.
     FileParts(const TextMatcher& matcher, platform::FileDescriptor file, std::int64_t size, bool sparse,
-              std::int64_t partSize);
+              std::int64_t partSize, const std::shared_ptr<HitBudget>& budget = nullptr);
 
     std::size_t count() const { return m_parts.size(); }
 

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/TextCoding.h"
 #include "search/EngineTexts.h"
+#include "search/HitBudget.h"
 
 namespace quorliner {
 namespace {
@@ -23,7 +24,21 @@ FoundFile::FoundFile(Kind kind, std::string fullPath, std::string fileName, std:
 {
 }
 
-FoundFile::~FoundFile() = default;
+HitSpill::~HitSpill() = default;
+
+void FoundFile::clearHits()
+{
+    m_hits.clear();
+    if (m_budget != nullptr)
+        m_budget->give(m_hitBytes);
+    m_hitBytes = 0;
+}
+
+FoundFile::~FoundFile()
+{
+    if (m_budget != nullptr)
+        m_budget->give(m_hitBytes);
+}
 
 std::unique_ptr<FoundFile> FoundFile::createFileRow(std::string_view directory, std::string_view fileName)
 {
@@ -52,7 +67,11 @@ void FoundFile::addHit(std::int64_t offset, int startColumn, int endColumn, std:
     hit->endColumn = endColumn;
     hit->line = line;
     hit->lineColumn = lineColumn;
+    const std::int64_t bytes = HitBudget::bytesOfHit(hit->lineText.capacity());
     m_hits.addTail(std::move(hit));
+    m_hitBytes += bytes;
+    if (m_budget != nullptr)
+        m_budget->take(bytes);
 }
 
 void FoundFile::addReadErrorHit()
@@ -69,6 +88,14 @@ void FoundFile::takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t 
         hit->line += lineOffset;
         m_hits.addTail(std::move(hit));
     }
+    if (part.m_budget != m_budget) {
+        if (part.m_budget != nullptr)
+            part.m_budget->give(part.m_hitBytes);
+        if (m_budget != nullptr)
+            m_budget->take(part.m_hitBytes);
+    }
+    m_hitBytes += part.m_hitBytes;
+    part.m_hitBytes = 0;
 }
 
 std::string FoundFile::hitCountText() const

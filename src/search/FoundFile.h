@@ -14,7 +14,22 @@
 
 namespace quorliner {
 
+class FoundFile;
+class HitBudget;
 struct HighlightSet;
+
+// Takes the hits of a file while it is searched, so that a file with
+// millions of hits never holds them all: the matcher calls it whenever the
+// record has gathered `kSpillHits` of them. It may wait until the hits can
+// be passed on; it leaves the record without hits (or, when the search is
+// stopping, as it was).
+class HitSpill {
+public:
+    static constexpr int kSpillHits = 4096;
+
+    virtual ~HitSpill();
+    virtual void spill(FoundFile& file) = 0;
+};
 
 // One row of the file list: a file, the header row of a directory, or the
 // placeholder row. It is also the document of the file view, so it holds the
@@ -63,6 +78,16 @@ public:
     // columns of the hits in the part's first line by `firstLineShift`.
     void takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift);
     const OwnedPtrList<SearchHit>& hits() const { return m_hits; }
+    // What this record's hits count against from now on, until it is freed
+    // (null: nothing); set before the first hit.
+    void setHitBudget(std::shared_ptr<HitBudget> budget) { m_budget = std::move(budget); }
+    const std::shared_ptr<HitBudget>& hitBudget() const { return m_budget; }
+    // Where the matcher hands the hits on while it searches (null: they
+    // stay); not owned.
+    void setHitSpill(HitSpill* spill) { m_spill = spill; }
+    HitSpill* hitSpill() const { return m_spill; }
+    // Drops every hit (they have been handed on).
+    void clearHits();
     int hitCount() const { return m_hits.count(); }
     // The number of hits as a plain decimal text (a read-error marker counts
     // as a hit).
@@ -123,6 +148,9 @@ private:
     FoundFile(Kind kind, std::string fullPath, std::string fileName, std::string directory);
 
     OwnedPtrList<SearchHit> m_hits;
+    std::shared_ptr<HitBudget> m_budget;
+    std::int64_t m_hitBytes = 0;  // of m_hits, as the budget counts them
+    HitSpill* m_spill = nullptr;
     std::vector<CommentRange> m_commentRanges;
     std::vector<std::int64_t> m_lineIndex;
     std::int64_t m_size = 0;

@@ -27,7 +27,8 @@ ListedFileSearch searchListedFile(const SearchRequest& request, const platform::
     const auto size = static_cast<std::int64_t>(status.size);
     if (regular && split.from > 0 && size >= split.from) {
         search.parts =
-            std::make_unique<FileParts>(request.matcher(), std::move(file), size, status.sparse, split.partSize);
+            std::make_unique<FileParts>(request.matcher(), std::move(file), size, status.sparse, split.partSize,
+                                        record.hitBudget());
         search.detailsKnown = true;
         return search;
     }

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "search/DirectoryWalk.h"
 #include "search/FileParts.h"
 #include "search/FoundFile.h"
+#include "search/HitBudget.h"
 #include "search/ListedFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
@@ -57,6 +60,7 @@ struct DirectoryNode {
     std::string path;
     State state = State::Unlisted;
     bool listedAhead = false;
+    int listError = 0;  // why the directory could not be listed
     // Open while the files of the directory may still be read.
     std::unique_ptr<platform::OpenDirectory> handle;
     std::vector<DirEntry> files;  // whose names match, in listing order
@@ -84,6 +88,13 @@ struct WalkItem {
     ListedFileSearch search;
     std::size_t partsHandedOut = 0;
     std::size_t partsSearched = 0;
+    // Guarded by the walk's mutex. The searcher wants to hand hits on
+    // before the file is done; the walk lets it once everything before the
+    // file has been reported, with the file's status text and directory row.
+    bool streamWanted = false;
+    bool streamGranted = false;
+    // The search may have been cut short by a stop (set before `done`).
+    bool cut = false;
 };
 
 // A directory the walk is in, with the subdirectories it has yet to walk.
@@ -108,6 +119,7 @@ public:
         , m_settings(settings)
         , m_capacity(std::max<std::size_t>(64, kWindowPerThread * static_cast<std::size_t>(settings.threads)))
         , m_roots(directories)
+        , m_streams(sink.takesHitsAsFound())
     {
     }
 
@@ -117,11 +129,15 @@ public:
         for (int i = 0; i < m_settings.threads; ++i) {
             try {
                 pool.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {
                 break;  // fewer threads; the walk reads what nobody takes
             }
         }
-        walk();
+        try {
+            walk();
+        } catch (const std::bad_alloc&) {
+            fail(std::current_exception());
+        }
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
@@ -129,11 +145,41 @@ public:
         m_workChanged.notify_all();
         for (std::thread& thread : pool)
             thread.join();
+        // A failed allocation on any thread ends the search there, and is
+        // the caller's to handle once every thread has ended.
+        if (m_failure)
+            std::rethrow_exception(m_failure);
     }
 
 private:
     enum class Phase { NextRoot, Start, Listing, Files, End, NextChild };
     enum class Step { Went, Blocked, Finished };
+
+    // Whether the hits kept have passed the budget, which then stopped the
+    // search.
+    bool overBudget() const
+    {
+        const std::shared_ptr<HitBudget>& budget = m_request.hitBudget();
+        return budget != nullptr && budget->exceeded();
+    }
+
+    // Whether the search is to end: aborted, or failed on some thread.
+    bool stopping() const { return aborted(m_abortFlag) || m_failed.load(std::memory_order_relaxed); }
+
+    // Outside the lock. Every thread and the walk stop at their next look;
+    // what a failed thread had claimed is never done, and nobody waits for
+    // it any more.
+    void fail(std::exception_ptr failure)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_failure)
+                m_failure = std::move(failure);
+        }
+        m_failed.store(true);
+        m_workChanged.notify_all();
+        m_itemDone.notify_all();
+    }
 
     // --- the walk, on the calling thread -----------------------------------
 
@@ -141,21 +187,26 @@ private:
     {
         std::vector<WalkItem*> ready;
         std::unique_lock<std::mutex> lock(m_mutex);
-        bool directoryReported = false;
         bool walked = false;
-        while (!aborted(m_abortFlag)) {
+        while (!stopping()) {
             // The items at the front that are done stay where they are, out
             // of everyone else's way, until they have been reported.
             takeReady(ready);
             if (!ready.empty()) {
                 lock.unlock();
                 for (WalkItem* item : ready) {
-                    if (aborted(m_abortFlag))
+                    // A file whose hits went out as found ends with its
+                    // record, as on one thread.
+                    if (stopping() && !item->streamGranted)
                         break;
-                    report(*item, directoryReported);
+                    report(*item);
                 }
                 lock.lock();
                 dropFront(ready.size());
+                continue;
+            }
+            if (!m_items.empty() && m_items.front().streamWanted && !m_items.front().streamGranted) {
+                grantStream(m_items.front(), lock);
                 continue;
             }
             if (!walked) {
@@ -173,6 +224,22 @@ private:
             }
             waitForFront(lock);
         }
+        if (overBudget()) {
+            // Stopped on its own: what has been searched is kept, up to the
+            // first file the stop cut short, as on one thread.
+            takeReady(ready);
+            lock.unlock();
+            std::size_t reported = 0;
+            while (reported < ready.size()) {
+                WalkItem& item = *ready[reported++];
+                report(item);
+                if (item.kind == WalkItem::Kind::File && item.cut)
+                    break;
+            }
+            lock.lock();
+            dropFront(reported);
+        }
+        finishStreamedFront(lock);
         m_frames.clear();
     }
 
@@ -322,30 +389,71 @@ private:
         m_claimed -= std::min(m_claimed, count);
     }
 
-    void report(WalkItem& item, bool& directoryReported)
+    // After an abort: a file whose hits went out as found ends with its
+    // record, as on one thread; its search ends at its next chunk.
+    void finishStreamedFront(std::unique_lock<std::mutex>& lock)
+    {
+        if (m_items.empty() || !m_items.front().streamGranted || m_failed.load())
+            return;
+        WalkItem& front = m_items.front();
+        m_awaited.store(&front);
+        while (!front.done.load())
+            m_itemDone.wait_for(lock, kAbortPoll);
+        m_awaited.store(nullptr);
+        lock.unlock();
+        report(front);
+        lock.lock();
+    }
+
+    // The front file's hits may go to the sink while it is searched: its
+    // status text and directory row go first (outside the lock).
+    void grantStream(WalkItem& item, std::unique_lock<std::mutex>& lock)
+    {
+        lock.unlock();
+        reportFileStart(item);
+        lock.lock();
+        item.streamGranted = true;
+        m_streamGranted.notify_all();
+    }
+
+    void reportFileStart(WalkItem& item)
+    {
+        if (item.status != nullptr)
+            m_sink.searchStatus(std::move(item.status));
+        if (!m_directoryReported) {
+            m_sink.searchFile(FoundFile::createDirectoryRow(item.directory->path));
+            m_directoryReported = true;
+        }
+    }
+
+    void report(WalkItem& item)
     {
         DirectoryNode& directory = *item.directory;
         switch (item.kind) {
         case WalkItem::Kind::DirectoryStart:
             m_sink.searchStatus(std::make_unique<std::string>(directory.path));
-            directoryReported = false;
+            m_directoryReported = false;
             return;
         case WalkItem::Kind::DirectoryEnd:
             // Every file of the directory has been read.
             directory.handle.reset();
+            if (directory.listError != 0)
+                m_sink.searchUnlisted(directory.path, directory.listError);
             return;
         case WalkItem::Kind::File:
             break;
         }
-        m_sink.searchStatus(std::move(item.status));
-        // One thread would only now read the file, and would find the abort
-        // before its first chunk: nothing read, nothing found.
-        if (item.record == nullptr || (aborted(m_abortFlag) && m_request.searchTextLength() != 0))
+        if (!item.streamGranted) {
+            m_sink.searchStatus(std::move(item.status));
+            // One thread would only now read the file, and would find the
+            // abort before its first chunk: nothing read, nothing found.
+            if (item.record == nullptr
+                || (aborted(m_abortFlag) && !overBudget() && m_request.searchTextLength() != 0))
+                return;
+        } else if (item.record == nullptr) {
             return;
-        if (!directoryReported) {
-            m_sink.searchFile(FoundFile::createDirectoryRow(directory.path));
-            directoryReported = true;
         }
+        reportFileStart(item);
         if (item.search.detailsKnown) {
             const int dateFormat = m_dateFormat != nullptr ? m_dateFormat->load(std::memory_order_relaxed) : 0;
             item.record->setDates(item.entry.lastWrite, item.entry.lastAccess, item.entry.creation, dateFormat);
@@ -361,8 +469,12 @@ private:
     {
         auto handle = std::make_unique<platform::OpenDirectory>(node.path);
         std::vector<DirEntry> entries;
-        if (!handle->list(entries, platform::ListingDetail::Kinds))
-            return;  // removed meanwhile or not readable: passed over
+        if (!handle->list(entries, platform::ListingDetail::Kinds)) {
+            // Removed meanwhile or not readable: passed over, and told at
+            // the directory's end, which follows its start at once.
+            node.listError = handle->error();
+            return;
+        }
         for (DirEntry& entry : entries) {
             if (entry.isDirectory) {
                 // A whole-computer search has every mount as a root of its own.
@@ -439,10 +551,19 @@ private:
 
     void work()
     {
+        try {
+            workOn();
+        } catch (const std::bad_alloc&) {
+            fail(std::current_exception());
+        }
+    }
+
+    void workOn()
+    {
         platform::setCurrentThreadPriority(m_settings.threadPriority);
         std::vector<WalkItem*> claimed;
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_stop && !aborted(m_abortFlag)) {
+        while (!m_stop && !stopping()) {
             if (searchAPart(lock))
                 continue;
             if (claimFiles(claimed)) {
@@ -513,12 +634,18 @@ private:
     void searchClaimed(WalkItem& item)
     {
         FileSplit split = m_settings.split;
-        if (m_settings.threads <= 1)
+        // Parts hold their hits until the file is put together.
+        if (m_settings.threads <= 1 || m_streams)
             split.from = 0;
         item.record = FoundFile::createFileRow(item.directory->path, item.entry.name);
+        item.record->setHitBudget(m_request.hitBudget());
         item.status = std::make_unique<std::string>(item.record->fullPath());
+        ItemSpill spill(*this, item);
+        if (m_streams)
+            item.record->setHitSpill(&spill);
         item.search =
             searchListedFile(m_request, *item.directory->handle, item.entry, *item.record, m_abortFlag, split);
+        item.record->setHitSpill(nullptr);
         if (item.search.parts != nullptr) {
             const std::lock_guard<std::mutex> lock(m_mutex);
             item.state = WalkItem::State::InParts;
@@ -528,7 +655,45 @@ private:
         }
         if (item.search.listed == 0)
             item.record.reset();
+        item.cut = aborted(m_abortFlag);
         markDone(item);
+    }
+
+    // Hands the hits of a file on while it is searched.
+    class ItemSpill final : public HitSpill {
+    public:
+        ItemSpill(ParallelWalk& walk, WalkItem& item) : m_walk(walk), m_item(item) {}
+        void spill(FoundFile& file) override { m_walk.spill(m_item, file); }
+
+    private:
+        ParallelWalk& m_walk;
+        WalkItem& m_item;
+    };
+
+    // Outside the lock, by whoever searches the file. The hits go to the
+    // sink once the walk has reported everything before the file, which
+    // the walk's own thread does at once (it only searches the front) and
+    // a thread of the pool waits for; while the search is stopping they
+    // stay where they are.
+    void spill(WalkItem& item, FoundFile& file)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!item.streamGranted) {
+                if (std::this_thread::get_id() == m_walkThread) {
+                    grantStream(item, lock);
+                } else {
+                    item.streamWanted = true;
+                    m_itemDone.notify_one();
+                    while (!item.streamGranted && !stopping())
+                        m_streamGranted.wait_for(lock, kAbortPoll);
+                    if (!item.streamGranted)
+                        return;
+                }
+            }
+        }
+        m_sink.searchHits(file);
+        file.clearHits();
     }
 
     // The walk looks at `done` without the lock; it says which item it waits
@@ -565,6 +730,7 @@ private:
         item.search.parts.reset();
         if (item.search.listed == 0)
             item.record.reset();
+        item.cut = aborted(m_abortFlag);
         markDone(item);
         lock.lock();
         return true;
@@ -583,11 +749,15 @@ private:
     Phase m_phase = Phase::NextRoot;
     std::shared_ptr<DirectoryNode> m_current;
     std::size_t m_nextFile = 0;
+    bool m_directoryReported = false;  // the row of the directory whose files are reported
+    const std::thread::id m_walkThread = std::this_thread::get_id();
+    const bool m_streams;  // the sink takes hits as they are found
 
     std::mutex m_mutex;
     // Guarded by m_mutex.
     std::condition_variable m_workChanged;  // the pool: files, parts, directories to list ahead
-    std::condition_variable m_itemDone;     // the walk: the front or the awaited listing may be done
+    std::condition_variable m_itemDone;     // the walk: the front or the awaited listing may be done, or wants to stream
+    std::condition_variable m_streamGranted;  // the pool: a file's hits may go to the sink
     // The window, in the walk's order. Items stay where they are until the
     // walk drops them from the front, so pointers to them hold until then.
     std::deque<WalkItem> m_items;
@@ -599,6 +769,9 @@ private:
     const DirectoryNode* m_awaitedDirectory = nullptr;  // the listing the walk waits for
     bool m_stop = false;
     std::vector<WalkFrame> m_frames;  // the walk's path, which the pool reads to list ahead
+
+    std::exception_ptr m_failure;  // the first failed allocation, guarded by m_mutex
+    std::atomic<bool> m_failed{false};  // set once m_failure is
 
     std::atomic<WalkItem*> m_awaited{nullptr};  // the file the walk waits for
     std::atomic<std::uint64_t> m_workAdded{0};  // counts additions of work

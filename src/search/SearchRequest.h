@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorliner {
 
 class FoundFile;
+class HitBudget;
 class TextMatcher;
 
 // What the user asked for in the search dialog, prepared for the worker.
@@ -89,6 +91,12 @@ public:
     const std::string& currentDirectory() const { return m_currentDirectory; }
     int nextDirectoryIndex() const { return m_nextDirectoryIndex; }
 
+    // What the hits of the running search count against (null: nothing);
+    // the worker sets it before the walk, and the walk gives it to every
+    // file record it makes.
+    void setHitBudget(std::shared_ptr<HitBudget> budget) { m_hitBudget = std::move(budget); }
+    const std::shared_ptr<HitBudget>& hitBudget() const { return m_hitBudget; }
+
 private:
     std::string m_patternText;
     std::string m_searchText;
@@ -106,6 +114,7 @@ private:
     bool m_wholeComputer;
     std::string m_matchText;
     std::unique_ptr<const TextMatcher> m_matcher;
+    std::shared_ptr<HitBudget> m_hitBudget;
 };
 
 // The path text of a whole-computer search: the roots that can be listed,

@@ -1,6 +1,7 @@
 #include "search/SearchWorker.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -9,6 +10,7 @@
 #include "search/DirectoryWalk.h"
 #include "search/EngineTexts.h"
 #include "search/FoundFile.h"
+#include "search/HitBudget.h"
 #include "search/ParallelWalk.h"
 #include "search/SearchRequest.h"
 
@@ -22,6 +24,17 @@ constexpr int kMostUsefulThreads = 16;
 } // namespace
 
 SearchNotificationSink::~SearchNotificationSink() = default;
+
+void SearchNotificationSink::searchUnlisted(const std::string&, int) {}
+
+void SearchNotificationSink::searchFailed(const std::string&) {}
+
+bool SearchNotificationSink::takesHitsAsFound() const
+{
+    return false;
+}
+
+void SearchNotificationSink::searchHits(const FoundFile&) {}
 
 std::string finishedStatusText(std::uint64_t milliseconds)
 {
@@ -57,6 +70,9 @@ void SearchWorker::start(SearchRequest& request, SearchNotificationSink& sink, i
     // hand-edited value outside takes the nearest end.
     const int threadPriority = std::clamp(priority, 0, 4) - 2;
     const int poolThreads = threads > 0 ? threads : defaultThreadCount();
+    // Hits past the budget stop the search as an abort would; the worker
+    // then ends it on its own.
+    request.setHitBudget(std::make_shared<HitBudget>(HitBudget::defaultLimit(), &m_context.abortFlag));
     try {
         m_thread = std::thread([this, threadPriority, poolThreads] { run(threadPriority, poolThreads); });
     } catch (...) {
@@ -64,6 +80,7 @@ void SearchWorker::start(SearchRequest& request, SearchNotificationSink& sink, i
         // lets `stopSearch` and the destructor return at once instead of
         // waiting for it forever.
         m_started.store(false);
+        request.setHitBudget(nullptr);
         throw;
     }
 }
@@ -75,33 +92,55 @@ void SearchWorker::run(int threadPriority, int threads)
     SearchNotificationSink& sink = *m_context.sink;
 
     const std::uint64_t t0 = platform::tickCount();
-    if (threads <= 1) {
-        while (m_context.abortFlag.load() == 0) {
-            const std::string* directory = request.nextDirectory();
-            if (directory == nullptr)
-                break;
-            walkDirectory(request, *directory, sink, &m_context.abortFlag, m_context.dateFormat);
+    bool outOfMemory = false;
+    try {
+        if (threads <= 1) {
+            while (m_context.abortFlag.load() == 0) {
+                const std::string* directory = request.nextDirectory();
+                if (directory == nullptr)
+                    break;
+                walkDirectory(request, *directory, sink, &m_context.abortFlag, m_context.dateFormat);
+            }
+        } else {
+            // The pool walks every start directory in one go, so that it
+            // never runs dry between them.
+            std::vector<std::string> directories;
+            while (const std::string* directory = request.nextDirectory())
+                directories.push_back(*directory);
+            walkInParallel(request, directories, sink, &m_context.abortFlag, m_context.dateFormat,
+                           ParallelWalkSettings{threads, threadPriority});
         }
-    } else {
-        // The pool walks every start directory in one go, so that it never
-        // runs dry between them.
-        std::vector<std::string> directories;
-        while (const std::string* directory = request.nextDirectory())
-            directories.push_back(*directory);
-        walkInParallel(request, directories, sink, &m_context.abortFlag, m_context.dateFormat,
-                       ParallelWalkSettings{threads, threadPriority});
+    } catch (const std::bad_alloc&) {
+        // A failed allocation ends this search, not the program: what the
+        // walk held is freed by now, and the search ends as searches do.
+        outOfMemory = true;
     }
     const std::uint64_t t1 = platform::tickCount();
+    const std::shared_ptr<HitBudget> budget = request.hitBudget();
+    budget->forgetStop();
+    request.setHitBudget(nullptr);
+    const bool overBudget = budget->exceeded();
 
-    auto text = std::make_unique<std::string>();
-    if (m_context.abortFlag.load() != 0) {
-        *text = enginetext::lookup(enginetext::kAborted);
-    } else {
-        *text = finishedStatusText(t1 - t0);
-        m_doneDelivered.store(true);
-        sink.searchDone();
+    try {
+        auto text = std::make_unique<std::string>();
+        if (m_context.abortFlag.load() != 0 && !overBudget) {
+            *text = enginetext::lookup(enginetext::kAborted);
+        } else {
+            if (overBudget)
+                *text = enginetext::lookup(enginetext::kOverBudget);
+            else if (outOfMemory)
+                *text = enginetext::lookup(enginetext::kOutOfMemory);
+            else
+                *text = finishedStatusText(t1 - t0);
+            m_doneDelivered.store(true);
+            if (overBudget || outOfMemory)
+                sink.searchFailed(*text);
+            sink.searchDone();
+        }
+        sink.searchStatus(std::move(text));
+    } catch (const std::bad_alloc&) {
+        // Not even the end could be told; `stopSearch` still ends it.
     }
-    sink.searchStatus(std::move(text));
 
     {
         const std::lock_guard<std::mutex> lock(m_endMutex);

@@ -29,6 +29,26 @@ public:
     virtual void searchStatus(std::unique_ptr<std::string> text) = 0;
     virtual void searchFile(std::unique_ptr<FoundFile> record) = 0;
     virtual void searchDone() = 0;
+    // A directory of the walk that could not be listed (`error`: an errno
+    // value), told after its status text; the walk passes over it. Nothing
+    // by default.
+    virtual void searchUnlisted(const std::string& directory, int error);
+    // The search stopped on its own before its end (`text` says why, in the
+    // current language, and is also its final status text): told on the
+    // worker thread just before its `searchDone`. Nothing by default.
+    virtual void searchFailed(const std::string& text);
+
+    // Whether the hits of a file are to be handed on while it is searched
+    // (`searchHits`), so that a file with millions of them needs no memory
+    // for them. False by default: a window keeps every hit anyway. Files are
+    // then never searched in parts.
+    virtual bool takesHitsAsFound() const;
+    // Hits of the file being searched, in file order: `file` holds those
+    // found since the last call, and drops them afterwards; its record
+    // follows with the rest. Its status text and directory row came
+    // before. Called on the thread the walk reports from, or on a thread of
+    // its pool while the walk waits for that file; never two at once.
+    virtual void searchHits(const FoundFile& file);
 };
 
 // What the worker thread shares with its owner.
@@ -56,6 +76,12 @@ public:
     // a pool of that many threads reads and matches behind it (0: as many
     // as `defaultThreadCount`). A worker starts once; later calls are
     // ignored.
+    //
+    // A search also ends on its own, as a complete one does but with the
+    // sink's `searchFailed` before its done and that text as its last: when
+    // the hits kept by every search pass the memory budget (`HitBudget`),
+    // and when an allocation fails. What it found until then stays
+    // delivered.
     void start(SearchRequest& request, SearchNotificationSink& sink, int priority,
                const std::atomic<int>* dateFormat = nullptr, int threads = 0);
 

@@ -18,6 +18,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/TextCoding.h"
 #include "search/BlockScanner.h"
+#include "search/FileReader.h"
 #include "search/FoundFile.h"
 #include "search/WildcardMatch.h"
 
@@ -51,16 +52,6 @@ std::size_t windowLength(const unsigned char* bytes, std::size_t available)
 unsigned char lowerAscii(unsigned char byte)
 {
     return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-// One read at `offset`, repeated when a signal cut it short; -1 on error.
-ssize_t readAt(int fd, unsigned char* data, std::size_t length, std::int64_t offset)
-{
-    for (;;) {
-        const ssize_t got = ::pread(fd, data, length, static_cast<off_t>(offset));
-        if (got >= 0 || errno != EINTR)
-            return got;
-    }
 }
 
 bool aborted(const std::atomic<int>* abortFlag)
@@ -109,6 +100,8 @@ public:
         : m_matcher(matcher)
         , m_file(file)
         , m_fd(fd)
+        , m_reader(fd, size == 0)
+        , m_spill(file.hitSpill())
         , m_size(size)
         , m_skipHoles(sparse && matcher.m_skipHoles)
         , m_lowerNative(matcher.m_conversion == TextMatcher::Conversion::LowerNative)
@@ -239,7 +232,7 @@ private:
         const std::size_t wanted = back + static_cast<std::size_t>(span) + kLookahead;
         const std::int64_t start = m_offset - static_cast<std::int64_t>(back);
         unsigned char* const into = m_readArea - back;
-        const ssize_t got = readAt(m_fd, into, wanted, start);
+        const ssize_t got = m_reader.readAt(into, wanted, start);
         if (got < 0)
             return ReadResult::Failed;
         const auto total = static_cast<std::size_t>(got);
@@ -262,7 +255,7 @@ private:
     void findEnd(std::int64_t at)
     {
         unsigned char probe = 0;
-        if (at == m_size || readAt(m_fd, &probe, 1, at) == 0)
+        if (at == m_size || m_reader.readAt(&probe, 1, at) == 0)
             m_fileEnd = at;
     }
 
@@ -282,14 +275,14 @@ private:
 
     // Raw bytes of the file: from memory where the last read holds them,
     // else read. The count got, 0 when the read fails.
-    std::size_t fileBytes(std::int64_t start, std::size_t length, unsigned char* into) const
+    std::size_t fileBytes(std::int64_t start, std::size_t length, unsigned char* into)
     {
         std::size_t available = 0;
         if (const unsigned char* held = bytesInMemory(start, length, available)) {
             std::memcpy(into, held, available);
             return available;
         }
-        const ssize_t got = readAt(m_fd, into, length, start);
+        const ssize_t got = m_reader.readAt(into, length, start);
         return got < 0 ? 0 : static_cast<std::size_t>(got);
     }
 
@@ -484,7 +477,7 @@ private:
 
     // The window read from the file and converted. Native lower-casing takes
     // the bytes around it, so its bytes are the ones the chunks hold.
-    std::size_t windowFromFile(std::size_t pos, unsigned char* window) const
+    std::size_t windowFromFile(std::size_t pos, unsigned char* window)
     {
         const std::int64_t offset = m_offset + static_cast<std::int64_t>(pos);
         const std::size_t before = m_lowerNative ? static_cast<std::size_t>(std::min<std::int64_t>(offset, kSequenceTail)) : 0;
@@ -513,7 +506,7 @@ private:
         std::size_t length = 0;
         const unsigned char* context = bytesInMemory(start, wanted, length);
         if (context == nullptr) {
-            const ssize_t got = readAt(m_fd, buffer, wanted, start);
+            const ssize_t got = m_reader.readAt(buffer, wanted, start);
             length = got < 0 ? 0 : static_cast<std::size_t>(got);
             context = buffer;
         }
@@ -529,6 +522,8 @@ private:
                       std::string(reinterpret_cast<const char*>(context) + lineStart, length - lineStart), m_line,
                       offset - m_lineStart);
         m_found = true;
+        if (m_spill != nullptr && m_file.hitCount() >= HitSpill::kSpillHits)
+            m_spill->spill(m_file);
     }
 
     // Bytes read after a chunk: every window that starts in it, with the
@@ -556,6 +551,8 @@ private:
     const TextMatcher& m_matcher;
     FoundFile& m_file;
     int m_fd;
+    FileReader m_reader;
+    HitSpill* m_spill;
     std::int64_t m_size;
     bool m_skipHoles;
     bool m_lowerNative;
@@ -848,10 +845,11 @@ TextMatcher::PartResult TextMatcher::searchPart(FoundFile& hits, int fd, std::in
     // takes its first byte when the run is odd: the first CR of a run is
     // never taken, the second is, and so on.
     bool skipFirst = false;
+    FileReader reader(fd, false);
     for (std::int64_t at = start; at > 0;) {
         unsigned char bytes[256];
         const std::int64_t from = std::max<std::int64_t>(0, at - static_cast<std::int64_t>(sizeof bytes));
-        const ssize_t got = readAt(fd, bytes, static_cast<std::size_t>(at - from), from);
+        const ssize_t got = reader.readAt(bytes, static_cast<std::size_t>(at - from), from);
         if (got != at - from)
             break;
         std::int64_t i = at - from;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -402,6 +404,48 @@ TEST(CliSearchTest, ReadErrorGoesToStandardErrorAndFindsNothing)
         EXPECT_EQ(out.text(), "") << static_cast<int>(form);
         EXPECT_EQ(err.text(), "quorlin-search: /x/locked.bin: Error during Reading !\n");
     }
+}
+
+// A file with far more hits than are kept at once is written as it is
+// searched: the lines come in the order found, on one thread and on
+// several, and -c and -l count and name it once.
+TEST(CliSearchTest, FileWithManyHitsIsWrittenInTheOrderFound)
+{
+    TempDir dir;
+    std::string many;
+    std::string expected = dir.path() + "/a.txt:1:3:x e\n";
+    for (int line = 1; line <= 10000; ++line) {
+        many += "e e\n";
+        for (const int column : {1, 3})
+            expected += dir.path() + "/b.txt:" + std::to_string(line) + ":" + std::to_string(column) + ":e e\n";
+    }
+    expected += dir.path() + "/c.txt:1:1:e\n";
+    dir.write("a.txt", "x e\n");
+    dir.write("b.txt", many);
+    dir.write("c.txt", "e\n");
+    for (const int threads : {1, 4}) {
+        CliOptions options = searchOf("e", dir.path());
+        options.threads = threads;
+        const RunResult plain = runCli(options);
+        EXPECT_EQ(plain.status, ExitFound);
+        EXPECT_TRUE(plain.out == expected) << threads << " threads";
+        options.form = OutputForm::Counts;
+        EXPECT_EQ(runCli(options).out,
+                  dir.path() + "/a.txt:1\n" + dir.path() + "/b.txt:10000\n" + dir.path() + "/c.txt:1\n");
+        options.form = OutputForm::FilesWithMatches;
+        EXPECT_EQ(runCli(options).out, dir.path() + "/a.txt\n" + dir.path() + "/b.txt\n" + dir.path() + "/c.txt\n");
+    }
+}
+
+TEST(CliSearchTest, DirectoryThatCannotBeListedIsNamedOnStandardError)
+{
+    SearchTree tree;
+    StringOutput out;
+    StringOutput err;
+    CliSearch search(searchOf("foo", tree.root), CliStreams{out, err, nullptr, false});
+    search.searchUnlisted("/x/closed", EACCES);
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "quorlin-search: cannot list /x/closed: " + std::string(std::strerror(EACCES)) + "\n");
 }
 
 // Runs a search with `input` as what "-" reads.

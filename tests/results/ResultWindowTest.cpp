@@ -12,6 +12,7 @@
 #include "fileview/ShowText.h"
 #include "results/StatusPanes.h"
 #include "search/FoundFile.h"
+#include "search/HitBudget.h"
 #include "search/SearchRequest.h"
 
 #include <QHeaderView>
@@ -76,6 +77,42 @@ TEST_F(ResultWindowTest, TheEndOfASearchTellsHowManyFilesAndHitsItFoundInBothLan
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(waitUntil([window, &c] { return window->statusBar().paneText(0).endsWith(QString::fromUtf8(c.ending)); }))
             << window->statusBar().paneText(0).toStdString();
+    }
+}
+
+// Hits past the memory budget stop the search on its own: its last text
+// says so and counts what it kept, in both languages, and what it kept can
+// be looked at, saved and printed.
+TEST_F(ResultWindowTest, HitsPastTheMemoryBudgetStopTheSearchWithItsText)
+{
+    TempDir tree;
+    for (int f = 0; f < 30; ++f)
+        tree.write("f" + std::to_string(100 + f) + ".txt", std::string(3000, 'e') + "\n");
+    const struct {
+        int language;
+        const char* start;
+    } cases[] = {
+        {LanguageEnglish, "Memory limit reached: search stopped ! \u2014 "},
+        {LanguageGerman, "Speichergrenze erreicht: Suche angehalten ! \u2014 "},
+    };
+    for (const auto& c : cases) {
+        makeHost(c.language);
+        // Some ten files' hits beyond what is kept already.
+        HitBudget::setDefaultLimit(HitBudget::used() + 10 * 3000 * HitBudget::bytesOfHit(300));
+        CResultDialog* window = searchToEnd("*.txt", "e", tree.path());
+        HitBudget::setDefaultLimit(0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(waitUntil([window, &c] {
+            return window->statusBar().paneText(0).startsWith(QString::fromUtf8(c.start));
+        })) << window->statusBar().paneText(0).toStdString();
+        // The directory's row and the files up to the one the stop cut.
+        const int rows = window->fileList().rowCount();
+        EXPECT_GE(rows, 2);
+        EXPECT_LT(rows, 31);
+        EXPECT_TRUE(window->button(kSaveButton)->isEnabled());
+        EXPECT_TRUE(window->button(kPrintButton)->isEnabled());
+        ASSERT_TRUE(window->fileList().recordAt(1)->isFile());
+        EXPECT_GT(window->fileList().recordAt(1)->hitCount(), 0);
     }
 }
 

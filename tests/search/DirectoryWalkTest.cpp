@@ -167,7 +167,8 @@ TEST_F(DirectoryWalk, EntriesThatVanishDuringTheWalk)
     m_dir.makeDirectory("gone");
     m_dir.write("gone/c.txt", "x");
     // When the first file is reported, the second file and the subdirectory
-    // disappear: the file is listed as unreadable, the directory passed over.
+    // disappear: the file is listed as unreadable, the directory passed over
+    // and told.
     m_sink.onEvent = [&](const SinkEvent& event) {
         if (event.kind == SinkEvent::File && event.text == root() + "a.txt") {
             ::unlink(m_dir.file("b.txt").c_str());
@@ -175,7 +176,9 @@ TEST_F(DirectoryWalk, EntriesThatVanishDuringTheWalk)
         }
     };
     const std::vector<std::string> lines = walk("*", "x");
-    EXPECT_EQ(lines.back(), "S " + root() + "gone");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "S " + root() + "gone");
+    EXPECT_EQ(lines.back(), "U " + root() + "gone");
     const std::vector<const FoundFile*> files = m_sink.files();
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[1]->fileName(), "b.txt");
@@ -261,13 +264,13 @@ TEST(DirectoryWalkMounts, WholeComputerStaysOnItsFileSystem)
     }
 }
 
-TEST_F(DirectoryWalk, UnlistableDirectoryIsPassedOver)
+TEST_F(DirectoryWalk, UnlistableDirectoryIsPassedOverAndTold)
 {
     runAsOrdinaryUser({m_dir.path()}, [&] {
         m_dir.makeDirectory("closed");
         m_dir.write("closed/a.txt", "x");
         ::chmod(m_dir.file("closed").c_str(), 0);
-        const std::vector<std::string> expected = {"S " + root(), "S " + root() + "closed"};
+        const std::vector<std::string> expected = {"S " + root(), "S " + root() + "closed", "U " + root() + "closed"};
         EXPECT_EQ(walk("*", "x"), expected);
         ::chmod(m_dir.file("closed").c_str(), 0755);
     });

@@ -5,6 +5,8 @@
 // was and leaves no thread behind.
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +26,7 @@
 #include "SearchTestSupport.h"
 #include "search/DirectoryWalk.h"
 #include "search/FoundFile.h"
+#include "search/HitBudget.h"
 #include "search/ParallelWalk.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
@@ -47,9 +52,17 @@ std::vector<std::string> streamOf(const RecordingSink& sink)
         case SinkEvent::Done:
             lines.push_back("done");
             break;
+        case SinkEvent::Unlisted:
+            lines.push_back("unlisted " + event.text);
+            break;
+        case SinkEvent::Failed:
+            lines.push_back("failed " + event.text);
+            break;
+        case SinkEvent::Hits:
         case SinkEvent::File: {
             const FoundFile& record = *event.record;
-            std::string line = (record.isFile() ? "file " : "directory ") + record.fullPath() + " | "
+            const char* kind = event.kind == SinkEvent::Hits ? "hits " : record.isFile() ? "file " : "directory ";
+            std::string line = kind + record.fullPath() + " | "
                                + record.fileName() + " | " + record.directory() + " | " + record.sizeText() + " | "
                                + record.lastWriteText() + " " + record.creationText() + " "
                                + std::to_string(record.lastAccessTime()) + " | lines "
@@ -206,6 +219,18 @@ int threadsOfThisProcess()
     return count;
 }
 
+// A joined thread may still be listed for a moment after the join returns
+// (the kernel wakes the joiner before it lets the thread go).
+int threadsSettledAt(int expected)
+{
+    int count = threadsOfThisProcess();
+    for (int wait = 0; wait < 200 && count > expected; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = threadsOfThisProcess();
+    }
+    return count;
+}
+
 // Compares the walks of every query on the tree in `dir`; returns false at
 // the first difference.
 bool sameOnEveryQuery(const std::string& pathText)
@@ -252,6 +277,167 @@ TEST(ParallelWalk, SameStreamWithoutSubdirectoriesAndForEmptyTrees)
         sequentialWalk(request);
         RecordingSink sink;
         EXPECT_EQ(parallelWalk(request, withThreads(4), sink), sequentialWalk(request));
+    }
+}
+
+// Files with thousands of hits next to small ones, for a sink that takes
+// hits as they are found.
+void makeDenseTree(const TempDir& dir)
+{
+    for (int f = 0; f < 24; ++f) {
+        const std::string name = "d" + std::to_string(f % 3) + "/s" + std::to_string(f % 2) + "/f" + std::to_string(f);
+        std::string content;
+        if (f % 8 == 1) {
+            for (int line = 0; line < 400; ++line)
+                content += std::string(line % 7 == 0 ? 300 : 20, 'e') + (line % 5 == 0 ? "\r\n" : "\n");
+        } else {
+            content = "one e\n";
+        }
+        dir.write(name + ".txt", content);
+    }
+}
+
+// Every hit of a file, from the hits handed on and its record, in order.
+std::map<std::string, std::vector<std::string>> hitsByFile(const RecordingSink& sink)
+{
+    std::map<std::string, std::vector<std::string>> hits;
+    for (const SinkEvent& event : sink.events()) {
+        if ((event.kind != SinkEvent::Hits && event.kind != SinkEvent::File) || !event.record->isFile())
+            continue;
+        for (const auto& hit : event.record->hits())
+            hits[event.text].push_back(std::to_string(hit->offset) + "/" + std::to_string(hit->line) + "@"
+                                       + std::to_string(hit->lineColumn) + " " + hit->lineText);
+    }
+    return hits;
+}
+
+// Hits taken as they are found: the same stream on one thread and on
+// several, also when stopped at any point, and the same hits as a search
+// that keeps them.
+TEST(ParallelWalk, HitsTakenAsFoundComeInTheSameStreamOnEveryNumberOfThreads)
+{
+    TempDir dir;
+    makeDenseTree(dir);
+    SearchRequest request("*.txt", "e", dir.path(), true, false, false);
+    ASSERT_EQ(request.prepare(), 1);
+    RecordingSink kept;
+    walkDirectory(request, request.directories()[0], kept, nullptr);
+    RecordingSink one;
+    one.streaming = true;
+    walkDirectory(request, request.directories()[0], one, nullptr);
+    const std::vector<std::string> expected = streamOf(one);
+    EXPECT_GT(std::count_if(one.events().begin(), one.events().end(),
+                            [](const SinkEvent& event) { return event.kind == SinkEvent::Hits; }),
+              6);
+    EXPECT_EQ(hitsByFile(one), hitsByFile(kept));
+    for (const int threads : {2, 4, 8}) {
+        RecordingSink sink;
+        sink.streaming = true;
+        EXPECT_EQ(parallelWalk(request, withThreads(threads), sink), expected) << threads << " threads";
+    }
+
+    const int threadsBefore = threadsOfThisProcess();
+    for (std::size_t stopAfter = 1; stopAfter < expected.size(); stopAfter += 1 + stopAfter / 3) {
+        std::atomic<int> abort{0};
+        const auto stopping = [&](RecordingSink& sink) {
+            abort.store(0);
+            sink.streaming = true;
+            sink.onEvent = [&abort, seen = std::size_t{0}, stopAfter](const SinkEvent&) mutable {
+                if (++seen == stopAfter)
+                    abort.store(1);
+            };
+        };
+        RecordingSink oneStopped;
+        stopping(oneStopped);
+        walkDirectory(request, request.directories()[0], oneStopped, &abort);
+        for (const int threads : {2, 4}) {
+            RecordingSink sink;
+            stopping(sink);
+            EXPECT_EQ(parallelWalk(request, withThreads(threads), sink, &abort), streamOf(oneStopped))
+                << threads << " threads, stopped after " << stopAfter;
+            EXPECT_EQ(threadsSettledAt(threadsBefore), threadsBefore);
+        }
+    }
+}
+
+// A chain of directories whose paths grow longer than the system opens at
+// once, made and removed relative to each other.
+class DeepChain {
+public:
+    DeepChain(const std::string& top, int levels, const std::string& name) : m_name(name)
+    {
+        m_levels.push_back(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        m_paths.push_back(top);
+        for (int i = 0; i < levels && m_levels.back() >= 0; ++i) {
+            if (::mkdirat(m_levels.back(), name.c_str(), 0755) != 0)
+                break;
+            m_levels.push_back(::openat(m_levels.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            m_paths.push_back(m_paths.back() + "/" + name);
+        }
+    }
+    DeepChain(const DeepChain&) = delete;
+    DeepChain& operator=(const DeepChain&) = delete;
+    ~DeepChain()
+    {
+        for (std::size_t i = m_levels.size(); i-- > 0;) {
+            for (const std::string& file : m_files[i])
+                ::unlinkat(m_levels[i], file.c_str(), 0);
+            if (i + 1 < m_levels.size())
+                ::unlinkat(m_levels[i], m_name.c_str(), AT_REMOVEDIR);
+            ::close(m_levels[i]);
+        }
+    }
+
+    int depth() const { return static_cast<int>(m_levels.size()) - 1; }
+    const std::string& path(int level) const { return m_paths[static_cast<std::size_t>(level)]; }
+
+    void write(int level, const std::string& file, const std::string& content)
+    {
+        const int fd = ::openat(m_levels[static_cast<std::size_t>(level)], file.c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ::close(fd);
+        m_files[static_cast<std::size_t>(level)].push_back(file);
+    }
+
+private:
+    std::string m_name;
+    std::vector<int> m_levels;
+    std::vector<std::string> m_paths;
+    std::map<std::size_t, std::vector<std::string>> m_files;
+};
+
+// Every directory of a tree deeper than the longest path the system opens at
+// once is walked and its files are found, on one thread and on several, and
+// such a directory can be a start directory too.
+TEST(ParallelWalk, TreesDeeperThanTheLongestPathAreWalkedWhole)
+{
+    TempDir dir;
+    constexpr int kLevels = 30;  // some 6,000 bytes of path
+    DeepChain chain(dir.path(), kLevels, std::string(200, 'd'));
+    ASSERT_EQ(chain.depth(), kLevels);
+    ASSERT_GT(chain.path(kLevels).size(), std::size_t{PATH_MAX});
+    for (int level = 0; level <= kLevels; level += 10)
+        chain.write(level, "f.txt", "a needle\n");
+
+    for (const int start : {0, kLevels - 1}) {
+        SearchRequest request("*.txt", "needle", chain.path(start), true, false, false);
+        ASSERT_EQ(request.prepare(), 1);
+        const std::vector<std::string> expected = sequentialWalk(request);
+        std::vector<std::string> found;
+        for (const std::string& line : expected) {
+            if (line.rfind("file ", 0) == 0)
+                found.push_back(line.substr(5, line.find(" | ") - 5));
+        }
+        std::vector<std::string> wanted;
+        for (int level = start == 0 ? 0 : kLevels; level <= kLevels; level += 10)
+            wanted.push_back(chain.path(level) + "/f.txt");
+        EXPECT_EQ(found, wanted);
+        for (const int threads : {2, 4}) {
+            RecordingSink sink;
+            EXPECT_EQ(parallelWalk(request, withThreads(threads), sink), expected) << threads << " threads";
+        }
     }
 }
 
@@ -325,7 +511,7 @@ TEST(ParallelWalk, AbortStopsTheStreamWhereOneThreadStopsItAndEndsEveryThread)
                 EXPECT_TRUE(got == expected) << threads << " threads, text '" << text << "', stopped after "
                                              << stopAfter << ": " << got.size() << " notifications, not "
                                              << expected.size();
-                EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+                EXPECT_EQ(threadsSettledAt(threadsBefore), threadsBefore);
             }
         }
     }
@@ -356,6 +542,126 @@ TEST(ParallelWalk, WorkerGivesTheSameStreamOnEveryNumberOfThreads)
         EXPECT_EQ(search(threads), expected) << threads << " threads";
 }
 
+// A request whose search of one file fails to allocate, as the search of a
+// file with more hits than the memory left holds would.
+class FailingRequest final : public SearchRequest {
+public:
+    FailingRequest(const std::string& path, std::string failing)
+        : SearchRequest("*", "needle", path, true, false, false), m_failing(std::move(failing))
+    {
+    }
+
+    int searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bool sparse,
+                         const std::atomic<int>* abortFlag) const override
+    {
+        if (file.fileName() == m_failing)
+            throw std::bad_alloc();
+        return SearchRequest::searchOpenedFile(file, fd, size, sparse, abortFlag);
+    }
+
+private:
+    std::string m_failing;
+};
+
+// A failed allocation, on a thread of the pool or on the worker itself (in
+// its sink), ends the search with its text and a done; what came before is
+// the start of the whole stream, and every thread has ended.
+TEST(ParallelWalk, FailedAllocationEndsTheSearchWithItsText)
+{
+    TempDir dir;
+    TreeMaker(dir, 4).make("", 3);
+    dir.write("sub0/zz-fails.txt", "needle");
+    SearchRequest plain("*", "needle", dir.path(), true, false, false);
+    ASSERT_EQ(plain.prepare(), 1);
+    sequentialWalk(plain);
+    const std::vector<std::string> whole = sequentialWalk(plain);
+    const int threadsBefore = threadsOfThisProcess();
+    for (const bool inTheSink : {false, true}) {
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(std::to_string(threads) + (inTheSink ? " threads, failing in the sink" : " threads"));
+            FailingRequest request(dir.path(), inTheSink ? "" : "zz-fails.txt");
+            ASSERT_EQ(request.prepare(), 1);
+            RecordingSink sink;
+            int files = 0;
+            if (inTheSink) {
+                sink.onEvent = [&files](const SinkEvent& event) {
+                    if (event.kind == SinkEvent::File && ++files == 5)
+                        throw std::bad_alloc();
+                };
+            }
+            SearchWorker worker;
+            worker.start(request, sink, 2, nullptr, threads);
+            ASSERT_TRUE(worker.waitForEnd(std::chrono::minutes(1)));
+            EXPECT_EQ(worker.stopSearch(), 0) << "the done came from the worker";
+
+            std::vector<std::string> stream = streamOf(sink);
+            const std::vector<std::string> end = {"failed Not enough memory: search stopped !", "done",
+                                                  "status Not enough memory: search stopped !"};
+            ASSERT_GE(stream.size(), end.size());
+            EXPECT_EQ(std::vector<std::string>(stream.end() - 3, stream.end()), end);
+            stream.resize(stream.size() - 3);
+            ASSERT_LT(stream.size(), whole.size());
+            EXPECT_TRUE(std::equal(stream.begin(), stream.end(), whole.begin()));
+            EXPECT_EQ(threadsSettledAt(threadsBefore), threadsBefore);
+        }
+    }
+}
+
+// Hits past the memory budget stop the search on its own, on one thread and
+// on several: it ends with its text and a done, keeps the files searched
+// before (in the whole walk's order, those cut short with the start of
+// their hits), and every hit is given back to the budget when its record
+// goes.
+TEST(ParallelWalk, HitsPastTheBudgetStopTheSearchWithItsText)
+{
+    TempDir dir;
+    for (int f = 0; f < 40; ++f)
+        dir.write("d" + std::to_string(f % 4) + "/f" + std::to_string(f) + ".txt", std::string(3000, 'e') + "\n");
+    SearchRequest plain("*", "e", dir.path(), true, false, false);
+    ASSERT_EQ(plain.prepare(), 1);
+    RecordingSink whole;
+    walkDirectory(plain, plain.directories()[0], whole, nullptr);
+    const std::map<std::string, std::vector<std::string>> wholeHits = hitsByFile(whole);
+    std::vector<std::string> wholeFiles;
+    for (const FoundFile* file : whole.files())
+        wholeFiles.push_back(file->fullPath());
+
+    const std::int64_t usedBefore = HitBudget::used();
+    // Some ten files' hits.
+    HitBudget::setDefaultLimit(usedBefore + 10 * 3000 * HitBudget::bytesOfHit(300));
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        {
+            SearchRequest request("*", "e", dir.path(), true, false, false);
+            ASSERT_EQ(request.prepare(), 1);
+            RecordingSink sink;
+            SearchWorker worker;
+            worker.start(request, sink, 2, nullptr, threads);
+            ASSERT_TRUE(worker.waitForEnd(std::chrono::minutes(1)));
+            EXPECT_EQ(worker.stopSearch(), 0) << "the done came from the worker";
+
+            const std::vector<std::string> stream = streamOf(sink);
+            const std::vector<std::string> end = {"failed Memory limit reached: search stopped !", "done",
+                                                  "status Memory limit reached: search stopped !"};
+            ASSERT_GE(stream.size(), end.size());
+            EXPECT_EQ(std::vector<std::string>(stream.end() - 3, stream.end()), end);
+            const std::vector<const FoundFile*> files = sink.files();
+            EXPECT_LT(files.size(), 30u);
+            ASSERT_FALSE(files.empty());
+            const std::map<std::string, std::vector<std::string>> keptHits = hitsByFile(sink);
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                ASSERT_EQ(files[i]->fullPath(), wholeFiles[i]);
+                const std::vector<std::string>& all = wholeHits.at(wholeFiles[i]);
+                const std::vector<std::string>& kept = keptHits.at(wholeFiles[i]);
+                ASSERT_LE(kept.size(), all.size());
+                EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all.begin())) << wholeFiles[i];
+            }
+        }
+        EXPECT_EQ(HitBudget::used(), usedBefore);
+    }
+    HitBudget::setDefaultLimit(0);
+}
+
 // Stopped from outside at any moment: the done is the last notification and
 // no thread is left.
 TEST(ParallelWalk, StopSearchOnAPoolEndsItAtOnce)
@@ -379,7 +685,7 @@ TEST(ParallelWalk, StopSearchOnAPoolEndsItAtOnce)
             dones += event.kind == SinkEvent::Done ? 1 : 0;
         EXPECT_EQ(dones, 1);
         EXPECT_EQ(sink.events().back().kind, worker.context().abortFlag.load() ? SinkEvent::Done : SinkEvent::Status);
-        EXPECT_EQ(threadsOfThisProcess(), threadsBefore);
+        EXPECT_EQ(threadsSettledAt(threadsBefore), threadsBefore);
     }
 }
 

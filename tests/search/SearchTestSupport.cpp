@@ -18,6 +18,24 @@ void RecordingSink::searchDone()
     record({SinkEvent::Done, {}, nullptr, std::this_thread::get_id()});
 }
 
+void RecordingSink::searchUnlisted(const std::string& directory, int)
+{
+    record({SinkEvent::Unlisted, directory, nullptr, std::this_thread::get_id()});
+}
+
+void RecordingSink::searchFailed(const std::string& text)
+{
+    record({SinkEvent::Failed, text, nullptr, std::this_thread::get_id()});
+}
+
+void RecordingSink::searchHits(const FoundFile& file)
+{
+    auto copy = FoundFile::createFileRow(file.directory(), file.fileName());
+    for (const auto& hit : file.hits())
+        copy->addHit(hit->offset, hit->startColumn, hit->endColumn, hit->lineText, hit->line, hit->lineColumn);
+    record({SinkEvent::Hits, file.fullPath(), std::move(copy), std::this_thread::get_id()});
+}
+
 void RecordingSink::record(SinkEvent event)
 {
     const SinkEvent* stored = nullptr;
@@ -44,6 +62,15 @@ std::vector<std::string> RecordingSink::lines() const
             break;
         case SinkEvent::Done:
             result.push_back("DONE");
+            break;
+        case SinkEvent::Unlisted:
+            result.push_back("U " + event.text);
+            break;
+        case SinkEvent::Failed:
+            result.push_back("FAILED " + event.text);
+            break;
+        case SinkEvent::Hits:
+            result.push_back("H " + event.text);
             break;
         }
     }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SearchTestSupport.h"
@@ -239,6 +241,52 @@ TEST(TextMatcher, FilesThatReportNoSizeAreReadToTheirEnd)
     if (found.file->hitCount() == 1 && found.file->hit(1)->isReadError())
         GTEST_SKIP() << "no /proc here";
     EXPECT_EQ(places(*found.file), std::vector<std::string>{"1:0-5"});
+}
+
+// Such files make their content anew for every read that does not go on
+// where the last one stopped, so they are read front to back only: a pipe,
+// which cannot be read at an offset at all, gives the hits of the same bytes
+// in a regular file, long lines, CR LF pairs and hits on the edges of reads
+// included.
+TEST(TextMatcher, FilesThatReportNoSizeAreReadFrontToBackOnly)
+{
+    std::string content;
+    for (int i = 0; content.size() < (std::size_t{3} << 20); ++i) {
+        content += i % 7 == 0 ? std::string(300 + i % 500, 'x') : "line " + std::to_string(i);
+        content += i % 3 == 0 ? " Needle needle\r\n" : " needle\n";
+        if (i % 11 == 0)
+            content.append((kChunk - content.size() % kChunk) - 3, 'y');
+    }
+    TempDir dir;
+    const std::string path = dir.write("regular", content);
+    for (const bool caseSensitive : {true, false}) {
+        const Found expected = searchIn(path, "needle", caseSensitive);
+        ASSERT_GT(expected.file->hitCount(), 1000);
+
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&content, fd = ends[1]] {
+            for (std::size_t at = 0; at < content.size();) {
+                const ssize_t put = ::write(fd, content.data() + at, std::min<std::size_t>(50000, content.size() - at));
+                if (put <= 0)
+                    break;
+                at += static_cast<std::size_t>(put);
+            }
+            ::close(fd);
+        });
+        const SearchRequest request("*", "needle", "/", false, caseSensitive, false);
+        const auto piped = FoundFile::createFileRow("", "pipe");
+        EXPECT_EQ(request.searchOpenedFile(*piped, ends[0], 0, false, nullptr), 1);
+        writer.join();
+        ::close(ends[0]);
+        EXPECT_EQ(places(*piped), places(*expected.file));
+        EXPECT_EQ(piped->lineCount(), expected.file->lineCount());
+        ASSERT_EQ(piped->hitCount(), expected.file->hitCount());
+        for (int i = 1; i <= piped->hitCount(); ++i) {
+            ASSERT_EQ(piped->hitOffset(i), expected.file->hitOffset(i));
+            ASSERT_EQ(piped->hitLineText(i), expected.file->hitLineText(i));
+        }
+    }
 }
 
 TEST(TextMatcher, OffsetsBeyondFourGigabytes)
