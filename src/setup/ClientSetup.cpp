@@ -68,7 +68,7 @@ bool createClientLinks(const std::string& networkDirectory, const std::string& c
     if (!WriteShellLink(programShellLink(networkDirectory, kProgramFileName, clientDirectory), linkFile))
         return false;
     if (startMenu)
-        copyLinkInto(linkFile, startMenuFolder());
+        copyLinkInto(linkFile, makeStartMenuFolder());
     if (desktop)
         copyLinkInto(linkFile, desktopFolder());
     return true;

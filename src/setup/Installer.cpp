@@ -125,7 +125,7 @@ private:
             return true;
         m_reporter.bar(90);
         if (m_request.startMenu)
-            copyLinkInto(linkFile, startMenuFolder());
+            copyLinkInto(linkFile, makeStartMenuFolder());
         if (m_request.desktop)
             copyLinkInto(linkFile, desktopFolder());
         m_reporter.bar(95);
@@ -144,7 +144,7 @@ private:
         if (m_request.createClient && !WriteShellLink(programShellLink(network, kProgramFileName, m_request.clientPath), clientLink))
             return true;
         if (m_request.startMenu && m_request.createClient)
-            copyLinkInto(clientLink, startMenuFolder());
+            copyLinkInto(clientLink, makeStartMenuFolder());
         m_reporter.bar(95);
         if (m_request.desktop && m_request.createClient)
             copyLinkInto(clientLink, desktopFolder());

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -146,6 +147,32 @@ std::optional<std::string> existingFolder(const std::string& path)
     return path;
 }
 
+// Where the application-menu entries go; empty when no home says it.
+std::string startMenuPath()
+{
+    std::string dataHome = environment("XDG_DATA_HOME");
+    if (dataHome.empty() || dataHome.front() != platform::kPathSeparator) {
+        const std::string home = homeDirectory();
+        if (home.empty() || home.front() != platform::kPathSeparator || !platform::directoryExists(home))
+            return {};
+        dataHome = platform::joinPath(home, ".local/share");
+    }
+    return platform::joinPath(dataHome, "applications");
+}
+
+// Makes the missing levels of an absolute `path`, each readable by the user
+// alone.
+void makePrivateDirectories(const std::string& path)
+{
+    std::size_t end = 0;
+    while (end != std::string::npos) {
+        end = path.find(platform::kPathSeparator, end + 1);
+        const std::string level = path.substr(0, end);
+        if (!platform::directoryExists(level) && ::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+    }
+}
+
 } // namespace
 
 std::string homeDirectory()
@@ -222,14 +249,16 @@ void copyLinkInto(const std::string& linkFile, const std::optional<std::string>&
 
 std::optional<std::string> startMenuFolder()
 {
-    std::string dataHome = environment("XDG_DATA_HOME");
-    if (dataHome.empty() || dataHome.front() != platform::kPathSeparator) {
-        const std::string home = homeDirectory();
-        if (home.empty())
-            return std::nullopt;
-        dataHome = platform::joinPath(home, ".local/share");
-    }
-    return existingFolder(platform::joinPath(dataHome, "applications"));
+    return existingFolder(startMenuPath());
+}
+
+std::optional<std::string> makeStartMenuFolder()
+{
+    const std::string path = startMenuPath();
+    if (path.empty())
+        return std::nullopt;
+    makePrivateDirectories(path);
+    return existingFolder(path);
 }
 
 std::optional<std::string> desktopFolder()

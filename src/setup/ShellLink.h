@@ -67,6 +67,11 @@ void copyLinkInto(const std::string& linkFile, const std::optional<std::string>&
 std::optional<std::string> startMenuFolder();
 std::optional<std::string> desktopFolder();
 
+// The application-menu folder for a new entry. A fresh account often has
+// none yet, and the XDG base directories ask a writer to make it, private to
+// the user; a home that does not exist is never made. Null when it cannot be.
+std::optional<std::string> makeStartMenuFolder();
+
 // The user's home directory; empty when it is not known.
 std::string homeDirectory();
 

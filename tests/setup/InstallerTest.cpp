@@ -162,6 +162,8 @@ TEST_F(InstallerTest, EntriesAreMadeAsChosen)
     request.targetPath = target;
     request.startMenu = true;
     request.desktop = false;
+    // A fresh account has no menu folder yet; the installation makes it.
+    ASSERT_EQ(::rmdir(menu.c_str()), 0);
     runInstallation(request, reporter);
     EXPECT_TRUE(exists(menuEntry()));
     EXPECT_FALSE(exists(desktopEntry()));

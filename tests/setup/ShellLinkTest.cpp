@@ -117,5 +117,30 @@ TEST_F(ShellLinkTest, FoldersFollowTheUsersDirectories)
     EXPECT_EQ(startMenuFolder(), std::nullopt);
 }
 
+// A fresh account has no application-menu folder yet: a new entry makes it,
+// readable by the user alone, but never a home that is not there.
+TEST_F(ShellLinkTest, ANewEntryMakesTheMenuFolderOfAFreshHome)
+{
+    const std::string fresh = root.makeDirectory("fresh");
+    environment.set("HOME", fresh);
+    EXPECT_EQ(startMenuFolder(), std::nullopt);
+    const std::string made = fresh + "/.local/share/applications";
+    EXPECT_EQ(makeStartMenuFolder(), made);
+    for (const std::string& level : {fresh + "/.local", fresh + "/.local/share", made}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(level.c_str(), &info), 0) << level;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << level;
+    }
+    EXPECT_EQ(makeStartMenuFolder(), made);  // already there: taken as it is
+
+    environment.set("XDG_DATA_HOME", fresh + "/data");
+    EXPECT_EQ(makeStartMenuFolder(), fresh + "/data/applications");
+
+    environment.set("XDG_DATA_HOME", std::nullopt);
+    environment.set("HOME", root / "nobody");
+    EXPECT_EQ(makeStartMenuFolder(), std::nullopt);
+    EXPECT_FALSE(exists(root / "nobody"));
+}
+
 } // namespace
 } // namespace quorliner::testing
