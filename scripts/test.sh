@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal
 # build with warnings as errors, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. In between it checks that the core still
-# stands without Qt.
+# UndefinedBehaviorSanitizer (in between it checks that the core still
+# stands without Qt); then the tests of threaded code under
+# ThreadSanitizer, so that a data race fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -24,3 +25,12 @@ cmake --build "$top/build/core" --parallel "$jobs" --target quorlin-search
 "$top/scripts/build.sh" "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUORLINER_WERROR=ON \
   -DQUORLINER_SANITIZE=ON -DQUORLINER_BENCH=OFF
 ctest --test-dir "$top/build/sanitize" --output-on-failure --parallel "$jobs"
+
+# Only the threaded tests and what they need are built in this tree. Qt is
+# not instrumented: hand-offs through its event queue are annotated in the
+# code, and what happens inside its libraries is left out (tests/tsan.supp).
+cmake -S "$top" -B "$top/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLINER_WERROR=ON \
+  -DQUORLINER_TSAN=ON -DQUORLINER_BENCH=OFF >/dev/null
+cmake --build "$top/build/tsan" --parallel "$jobs" --target tests/search/all tests/fileview/all tests/results/all
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/tests/tsan.supp" \
+  ctest --test-dir "$top/build/tsan" --output-on-failure --parallel "$jobs"

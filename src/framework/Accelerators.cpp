@@ -1,6 +1,7 @@
 #include "framework/Accelerators.h"
 
 #include "framework/CommandTarget.h"
+#include "framework/ThreadHandOff.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -33,6 +34,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The first of our code to see every event, posted messages made on
+        // another thread included (see WindowHandle::post).
+        markTakenOver(event);
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -2,6 +2,7 @@
 
 #include "framework/Accessibility.h"
 #include "framework/HandleState.h"
+#include "framework/ThreadHandOff.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -108,6 +109,8 @@ void CommandTarget::detachHandle()
 
 bool CommandTarget::handleMessageEvent(QEvent* event)
 {
+    // A posted message was made on another thread (see WindowHandle::post).
+    markTakenOver(event);
     if (!MessageEvent::messageNumberOf(event->type()))
         return false;
     auto* messageEvent = dynamic_cast<MessageEvent*>(event);

@@ -1,6 +1,7 @@
 #include "framework/WindowHandle.h"
 
 #include "framework/HandleState.h"
+#include "framework/ThreadHandOff.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +16,11 @@ bool WindowHandle::post(Message message) const
     std::lock_guard lock(m_state->mutex);
     if (m_state->receiver == nullptr)
         return false; // `message` and its payload are freed on return
-    QCoreApplication::postEvent(m_state->receiver, new MessageEvent(std::move(message)));
+    auto* event = new MessageEvent(std::move(message));
+    // Qt's queue hands the event over unseen by ThreadSanitizer; the
+    // receiver's `markTakenOver` pairs with this.
+    markHandedOver(event);
+    QCoreApplication::postEvent(m_state->receiver, event);
     return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <QHeaderView>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -265,9 +266,16 @@ TEST_F(ResultWindowTest, WhileTheHostIsMinimizedTheStatusGoesToTheHostsCaption)
     EXPECT_EQ(window->statusBar().paneText(0), QString());
 
     host().minimized = false;
+    const QString firstCaption = host().caption;
     CResultDialog* second = searchToEnd("*.txt", "needle", tree.path());
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->statusBar().paneText(0), host().caption);
+    // The same text in its own status bar, but for the time the search
+    // took; the host's caption is left alone.
+    const auto withoutTime = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")));
+    };
+    EXPECT_EQ(withoutTime(second->statusBar().paneText(0)), withoutTime(firstCaption));
+    EXPECT_EQ(host().caption, firstCaption);
 }
 
 TEST_F(RunningSearchTest, TheCloseBoxOfARunningSearchOnlyStopsIt)

@@ -210,6 +210,13 @@ std::vector<std::string> parallelWalk(const SearchRequest& request, const Parall
 
 int threadsOfThisProcess()
 {
+    // A runtime that starts a thread of its own along with the program's
+    // first one (ThreadSanitizer does) has it running before anything is
+    // counted.
+    [[maybe_unused]] static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
     int count = 0;
     if (DIR* tasks = ::opendir("/proc/self/task")) {
         while (const dirent* entry = ::readdir(tasks))
