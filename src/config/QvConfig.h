@@ -21,6 +21,8 @@ namespace quorliner {
 
 inline constexpr int kColorRoleCount = 15;
 inline constexpr int kColumnSettingCount = 8;
+// The column widths of a configuration that has none stored.
+inline constexpr std::array<int, kColumnSettingCount> kBuiltInColumnSettings{100, 20, 60, 110, 110, 50, 50, 200};
 
 // Which colour of a role.
 enum RolePart : int {
@@ -238,7 +240,7 @@ private:
     int m_useHilighting = 1;
     std::array<OwnedPtrList<std::string>, kHistoryListCount> m_histories;
     HighlightDefinitions m_highlightDefinitions;
-    std::array<int, kColumnSettingCount> m_columnSettings{100, 20, 60, 110, 110, 50, 50, 200};
+    std::array<int, kColumnSettingCount> m_columnSettings = kBuiltInColumnSettings;
     std::string m_editorCommand;
 };
 

@@ -1,5 +1,6 @@
 #include "results/ListFiles.h"
 
+#include "common/DateText.h"
 #include "config/QvConfig.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
@@ -23,6 +24,11 @@ constexpr int kFirstColumnSetting = 0;
 constexpr int kMaxNameCharacters = 250;
 // The popup's third item is the "Sort by" submenu.
 constexpr int kSortSubmenuPosition = 2;
+// What the columns are made wide enough for without stored widths: file
+// names this long, up to 99,999 hits, sizes below 10 GB, dates of the
+// date format.
+constexpr int kUsualNameLength = 24;
+constexpr FileTime kSampleDate = 978303540;  // the last minute of 2000
 
 } // namespace
 
@@ -31,8 +37,26 @@ CListFiles::CListFiles(CQvConfig& config, QWidget* parent)
       m_model(new FileListModel(this)), m_sortOrder(kSortNone)
 {
     SetListFont();
-    attachModel(m_model);
     header()->setSectionsClickable(true);
+    // The platform's arrow shows the order; every order sorts ascending.
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    attachModel(m_model);
+}
+
+int CListFiles::fittedColumnWidth(int column) const
+{
+    switch (column) {
+    case 0:
+        return columnWidthFor(column, {QString(kUsualNameLength, QLatin1Char('x'))});
+    case 1:
+        return columnWidthFor(column, {QStringLiteral("99999")});
+    case 2:
+        return columnWidthFor(column, {QStringLiteral("9999999999")});
+    default:
+        // Digits are as wide as each other in the fonts lists use.
+        return columnWidthFor(column, {QString::fromStdString(formatDateTime(kSampleDate, config().dateFormat()))});
+    }
 }
 
 CListFiles::~CListFiles() = default;
@@ -78,6 +102,8 @@ void CListFiles::SortBy(int order)
 {
     m_sortOrder = order;
     m_model->sortRows(order);
+    const bool byColumn = order >= kSortByName && order <= kSortByCreation;
+    header()->setSortIndicator(byColumn ? order - kSortByName : -1, Qt::AscendingOrder);
 }
 
 void CListFiles::SetListFont()
@@ -116,7 +142,11 @@ void CListFiles::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->restore();
         return;
     }
+    // A long name ends at its column, as every cell does.
+    painter->save();
+    painter->setClipRect(QRect(row.left(), row.top(), header()->sectionSize(0), row.height()), Qt::IntersectClip);
     drawCellText(*painter, row.left() + 4, top, name);
+    painter->restore();
     const QFontMetrics metrics(font());
     int right = row.left() + header()->sectionSize(0);
     for (int column = 1; column < FileListModel::kColumnCount; ++column) {

@@ -54,6 +54,7 @@ public:
 protected:
     const DispatchTable* dispatchTable() const override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    int fittedColumnWidth(int column) const override;
 
 private:
     void OnChangeFont();

@@ -48,8 +48,21 @@ CListText::CListText(CQvConfig& config, QWidget* parent)
     : CReportList(config, RoleHitListText, kFirstColumnSetting, QPoint(2, 2), parent),
       m_model(new HitListModel(config.showASCII() != 0, this))
 {
-    attachModel(m_model);
     SetListFont();
+    attachModel(m_model);
+}
+
+int CListText::fittedColumnWidth(int column) const
+{
+    switch (column) {
+    case 0:
+        return columnWidthFor(column, {QStringLiteral("9999999")});
+    case 1:
+        return columnWidthFor(column, {QStringLiteral("99999")});
+    default:
+        // The text column fills the rest of the row.
+        return kBuiltInColumnSettings[static_cast<std::size_t>(kFirstColumnSetting + column)];
+    }
 }
 
 CListText::~CListText() = default;

@@ -41,6 +41,7 @@ public:
 protected:
     const DispatchTable* dispatchTable() const override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    int fittedColumnWidth(int column) const override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "results/ResultIds.h"
 #include "results/RowPainting.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -35,6 +36,11 @@ CReportList::CReportList(CQvConfig& config, int backgroundRole, int firstColumnS
     setItemDelegate(m_delegate);
     // The list paints its own background in its role's colour.
     viewport()->setAutoFillBackground(false);
+    // The header keeps the font headers have, whatever font the list
+    // takes: a large list font would otherwise cut its texts.
+    QFont headerFont = QApplication::font(header());
+    headerFont.setResolveMask(QFont::AllPropertiesResolved);
+    header()->setFont(headerFont);
 }
 
 CReportList::~CReportList() = default;
@@ -48,8 +54,23 @@ void CReportList::attachModel(QAbstractItemModel* model)
     columns->setMinimumSectionSize(0);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setSectionResizeMode(QHeaderView::Interactive);
-    for (int column = 0; column < model->columnCount(); ++column)
-        columns->resizeSection(column, m_config.columnSettings()[static_cast<std::size_t>(m_firstColumnSetting + column)]);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const auto setting = static_cast<std::size_t>(m_firstColumnSetting + column);
+        const int stored = m_config.columnSettings()[setting];
+        columns->resizeSection(column, stored == kBuiltInColumnSettings[setting] ? fittedColumnWidth(column) : stored);
+    }
+}
+
+int CReportList::columnWidthFor(int column, std::initializer_list<QString> samples) const
+{
+    // The cell's text ends its margin before the column's right edge and
+    // keeps as much from the column on its left.
+    constexpr int kCellPadding = 2 * kCellMargin;
+    const QFontMetrics metrics(font());
+    int width = header()->sectionSizeHint(column);
+    for (const QString& sample : samples)
+        width = std::max(width, metrics.horizontalAdvance(sample) + kCellPadding);
+    return width;
 }
 
 void CReportList::applyListFont(const FontDescription& description)

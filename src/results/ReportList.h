@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QMenu;
@@ -62,8 +63,17 @@ protected:
     // is the column settings entry of column 0.
     CReportList(CQvConfig& config, int backgroundRole, int firstColumnSetting, QPoint menuOffset, QWidget* parent);
 
-    // After the model is set: the column widths from the configuration.
+    // After the model is set and the list has its font: the column widths
+    // from the configuration. A column whose setting is still the built-in
+    // width gets the width its usual contents need (`fittedColumnWidth`):
+    // every run that kept the built-in widths wrote them back, so they are
+    // no choice of the user's, and they are too narrow for what the lists
+    // show.
     void attachModel(QAbstractItemModel* model);
+    virtual int fittedColumnWidth(int column) const = 0;
+    // The width that cells with these texts need in the list's font, or
+    // that the column's header needs in its own font, whichever is wider.
+    int columnWidthFor(int column, std::initializer_list<QString> samples) const;
     void applyListFont(const FontDescription& description);
     // The whole row: from column 0's left edge across the columns, at least
     // to the right end of the visible area.

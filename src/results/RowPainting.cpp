@@ -11,7 +11,6 @@ namespace quorliner {
 
 namespace {
 
-constexpr int kCellMargin = 3;
 const QString kEllipsis = QStringLiteral("...");
 
 } // namespace

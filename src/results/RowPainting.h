@@ -19,6 +19,9 @@ namespace quorliner {
 // not valid UTF-8 shown as the Windows-1252 characters they stand for.
 QString nativeDisplayText(std::string_view bytes);
 
+// The gap between a numeric cell's text and its column's right edge.
+inline constexpr int kCellMargin = 3;
+
 // Draws `text` with its top-left corner at (x, top), unclipped.
 void drawCellText(QPainter& painter, int x, int top, const QString& text);
 

@@ -11,6 +11,10 @@
 #include "search/FoundFile.h"
 
 #include <QHeaderView>
+#include <QImage>
+
+#include <algorithm>
+#include <iterator>
 #include <QMenu>
 
 namespace quorliner::testing {
@@ -133,6 +137,52 @@ TEST_F(FileListTest, CellsShowNameWithBlanksForHitsAndTheNumbers)
     EXPECT_EQ(FileListModel::cellText(directory("/Some/Dir/"), 2), "");
 }
 
+TEST_F(FileListTest, WithoutStoredWidthsTheColumnsFitCountsSizesDatesAndHeaders)
+{
+    // Four-digit hit counts and ten-digit sizes, in both date formats.
+    for (const int format : {0, 1}) {
+        m_config->setDateFormat(format);
+        CListFiles list(*m_config);
+        const FoundFile& record = file("/d/", "big.bin", 4321, 9876543210LL, 1700000000, 1600000000);
+        const QFontMetrics metrics(list.font());
+        for (int column = 1; column < 5; ++column) {
+            const QString text = QString::fromStdString(FileListModel::cellText(record, column));
+            EXPECT_EQ(fittedCellText(metrics, text, list.header()->sectionSize(column)), text) << column;
+        }
+        for (int column = 0; column < 5; ++column)
+            EXPECT_GE(list.header()->sectionSize(column), list.header()->sectionSizeHint(column)) << column;
+    }
+}
+
+TEST_F(FileListTest, ALongNameEndsAtItsColumnAndTheHeaderShowsTheSortOrder)
+{
+    m_config->columnSettings()[0] = 60;
+    m_config->columnSettings()[1] = 200;
+    CListFiles list(*m_config);
+    list.resize(600, 200);
+    list.show();
+    FoundFile* rows[] = {&file("/d/", std::string(80, 'W'), 1, 1, 0, 0)};
+    list.AddRecords(rows);
+    QCoreApplication::processEvents();
+    const QImage image = list.viewport()->grab().toImage();
+    const QColor background = toQColor(m_config->controlBrush(RoleFileListFiles, list.hasFocus()));
+    const QRect cell = list.visualRect(list.model()->index(0, 0));
+    // The hit count "1" stands at the right end of column 1; the rest of it
+    // shows no part of the name (inside the focus frame).
+    for (int x = 60; x < 60 + 150; ++x) {
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            ASSERT_EQ(image.pixelColor(x, y), background) << x << "," << y;
+    }
+
+    EXPECT_TRUE(list.header()->isSortIndicatorShown());
+    EXPECT_EQ(list.header()->sortIndicatorSection(), -1) << "arrival order has no column";
+    list.SortBy(kSortBySize);
+    EXPECT_EQ(list.header()->sortIndicatorSection(), 2);
+    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    list.SortBy(kSortNone);
+    EXPECT_EQ(list.header()->sortIndicatorSection(), -1);
+}
+
 TEST_F(FileListTest, NarrowColumnsShowAnEllipsisOrNothing)
 {
     const QFontMetrics metrics(makeFont(m_config->fileListFont()));
@@ -149,10 +199,11 @@ TEST_F(FileListTest, NarrowColumnsShowAnEllipsisOrNothing)
 
 TEST_F(FileListTest, ColumnsStartWithTheStoredWidthsAndWriteThemBack)
 {
-    m_config->columnSettings()[1] = 33;
+    const int stored[] = {140, 33, 70, 120, 130};
+    std::copy(std::begin(stored), std::end(stored), m_config->columnSettings().begin());
     CListFiles list(*m_config);
-    EXPECT_EQ(list.header()->sectionSize(0), 100);
-    EXPECT_EQ(list.header()->sectionSize(1), 33);
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(list.header()->sectionSize(column), stored[column]) << column;
     list.header()->resizeSection(4, 12);
     list.saveColumnWidths();
     EXPECT_EQ(m_config->columnSettings()[4], 12);

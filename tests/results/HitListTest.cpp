@@ -9,6 +9,7 @@
 #include "framework/Menus.h"
 #include "search/FoundFile.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
@@ -87,6 +88,29 @@ TEST_F(HitListTest, DosTextIsConvertedForDisplayWithByteColumnsKept)
     auto list = makeList();
     list->FillHits(m_file.get());
     EXPECT_EQ(list->listModel().cellText(0, 2), QString::fromUtf8("üß"));
+}
+
+TEST_F(HitListTest, WithoutStoredWidthsRowAndColumnFitAndTheHeaderKeepsItsFont)
+{
+    // A list font twice as high as the header's.
+    const QFont headerFont = QApplication::font("QHeaderView");
+    m_config->setHitListFont({.faceName = "DejaVu Sans", .height = -2 * QFontMetrics(headerFont).height()});
+    m_file->addHit(100, 4, 10, "    needle", 123456);
+    m_file->addHit(200, 0, 6, "needle", 654321, 12344);
+    auto list = makeList();
+    list->FillHits(m_file.get());
+    EXPECT_EQ(list->header()->font().pixelSize(), headerFont.pixelSize());
+    EXPECT_EQ(list->header()->font().pointSizeF(), headerFont.pointSizeF());
+    EXPECT_NE(list->header()->font().pixelSize(), list->font().pixelSize());
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString text = list->listModel().cellText(row, column);
+            EXPECT_EQ(fittedCellText(metrics, text, list->header()->sectionSize(column)), text) << row << "," << column;
+        }
+    }
+    for (int column = 0; column < 2; ++column)
+        EXPECT_GE(list->header()->sectionSize(column), list->header()->sectionSizeHint(column)) << "header " << column;
 }
 
 TEST_F(HitListTest, TheTextColumnFillsTheRestOfTheRow)
