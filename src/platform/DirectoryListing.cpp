@@ -188,7 +188,8 @@ bool classify(const EntryStatus& status, ListedDevice& device, DirEntry& entry)
 
 // Kind (and details with `full`) of one entry by its status; false when it
 // is not reported.
-bool statAndClassify(int fd, const char* name, bool full, ListedDevice& device, DirEntry& entry)
+bool statAndClassify(int fd, const char* name, bool full, LinkedDirectories links, ListedDevice& device,
+                     DirEntry& entry)
 {
     EntryStatus status;
     // An entry removed since the directory was read is simply not there.
@@ -196,8 +197,12 @@ bool statAndClassify(int fd, const char* name, bool full, ListedDevice& device, 
         return false;
     if (S_ISLNK(status.mode)) {
         // A link counts as the regular file it points to; links to
-        // directories are never followed, so the walk cannot loop.
-        if (!statEntry(fd, name, true, status) || !S_ISREG(status.mode))
+        // directories are never walked, so the walk cannot loop, and are
+        // listed only where asked for.
+        if (!statEntry(fd, name, true, status))
+            return false;
+        const bool linkedDirectory = S_ISDIR(status.mode) && links == LinkedDirectories::Listed;
+        if (!S_ISREG(status.mode) && !linkedDirectory)
             return false;
     }
     if (!classify(status, device, entry))
@@ -210,14 +215,15 @@ bool statAndClassify(int fd, const char* name, bool full, ListedDevice& device, 
 // Kind of one entry from the type the directory itself records, with a
 // status asked for only where that type does not settle it: links, file
 // systems that record no type, and directories (their device).
-bool classifyByType(int fd, const char* name, unsigned char type, ListedDevice& device, DirEntry& entry)
+bool classifyByType(int fd, const char* name, unsigned char type, LinkedDirectories links, ListedDevice& device,
+                    DirEntry& entry)
 {
     switch (type) {
     case DT_REG:
         return true;
     case DT_LNK:
     case DT_UNKNOWN:
-        return statAndClassify(fd, name, false, device, entry);
+        return statAndClassify(fd, name, false, links, device, entry);
     case DT_DIR: {
         EntryStatus status;
         if (!statEntry(fd, name, false, status))
@@ -244,7 +250,7 @@ OpenDirectory::~OpenDirectory()
         close(m_fd);
 }
 
-bool OpenDirectory::list(std::vector<DirEntry>& entries, ListingDetail detail)
+bool OpenDirectory::list(std::vector<DirEntry>& entries, ListingDetail detail, LinkedDirectories links)
 {
     entries.clear();
     if (m_fd < 0)
@@ -268,8 +274,8 @@ bool OpenDirectory::list(std::vector<DirEntry>& entries, ListingDetail detail)
             if (isDotEntry(name))
                 continue;
             DirEntry entry;
-            const bool reported = full ? statAndClassify(m_fd, name, true, device, entry)
-                                       : classifyByType(m_fd, name, item->d_type, device, entry);
+            const bool reported = full ? statAndClassify(m_fd, name, true, links, device, entry)
+                                       : classifyByType(m_fd, name, item->d_type, links, device, entry);
             if (!reported)
                 continue;
             entry.name = name;
@@ -319,6 +325,20 @@ bool listDirectory(const std::string& directory, std::vector<DirEntry>& entries)
 {
     OpenDirectory opened(directory);
     return opened.list(entries, ListingDetail::Full);
+}
+
+bool listSubdirectories(const std::string& directory, std::vector<std::string>& names)
+{
+    names.clear();
+    OpenDirectory opened(directory);
+    std::vector<DirEntry> entries;
+    if (!opened.list(entries, ListingDetail::Kinds, LinkedDirectories::Listed))
+        return false;
+    for (DirEntry& entry : entries) {
+        if (entry.isDirectory)
+            names.push_back(std::move(entry.name));
+    }
+    return true;
 }
 
 bool canListDirectory(const std::string& directory)

@@ -29,6 +29,13 @@ struct DirEntry {
 // opened.
 bool listDirectory(const std::string& directory, std::vector<DirEntry>& entries);
 
+// The subdirectories of `directory` by name, sorted as `listDirectory`
+// sorts, as a person choosing a directory sees them: a symbolic link to a
+// directory is one of them (as /bin is on many systems). Only for choosing;
+// a search never follows such a link. False (and `names` empty) when the
+// directory cannot be opened.
+bool listSubdirectories(const std::string& directory, std::vector<std::string>& names);
+
 // True when `directory` can be opened for listing.
 bool canListDirectory(const std::string& directory);
 
@@ -37,6 +44,13 @@ enum class ListingDetail {
     Full,   // sizes and times of every entry, as `listDirectory` gives them
     Kinds,  // names, kinds and isOtherDevice only; size and times stay 0
             // until `completeDetails` fills them for the entries that need them
+};
+
+// Whether a listing reports a symbolic link to a directory (as that
+// directory) or leaves it out.
+enum class LinkedDirectories {
+    LeftOut,
+    Listed,
 };
 
 // A directory held open while it is listed and its files are read, so that
@@ -57,7 +71,8 @@ public:
     // Lists the directory, sorted as `listDirectory` sorts; once: a second
     // call finds nothing more. False (and `entries` empty) when the
     // directory could not be opened.
-    bool list(std::vector<DirEntry>& entries, ListingDetail detail);
+    bool list(std::vector<DirEntry>& entries, ListingDetail detail,
+              LinkedDirectories links = LinkedDirectories::LeftOut);
 
     // Fills size and times of a file entry of this directory, following a
     // link as the listing does. False (entry unchanged) when it is gone.

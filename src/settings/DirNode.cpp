@@ -43,13 +43,13 @@ void DirNode::open(const std::string& directoryPath)
                                                           : directoryPath + platform::kPathSeparator;
 
     children.clear();
-    std::vector<platform::DirEntry> entries;
-    platform::listDirectory(fullPath, entries);
-    for (const platform::DirEntry& entry : entries) {
-        if (!entry.isDirectory)
-            continue;
+    // Links to directories too: /bin or /lib are links on many systems and
+    // still where a user looks for them.
+    std::vector<std::string> names;
+    platform::listSubdirectories(fullPath, names);
+    for (std::string& name : names) {
         auto child = std::make_unique<DirNode>();
-        child->name = entry.name;
+        child->name = std::move(name);
         child->parent = this;
         children.addTail(std::move(child));
     }

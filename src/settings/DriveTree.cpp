@@ -63,6 +63,8 @@ void DriveTree::fill()
     DirListing listing = listChain(*m_root);
     m_current = listing.current;
     m_list->setRows(std::move(listing.rows));
+    // The chain from the root starts the list; a list filled anew shows it.
+    m_list->scrollToTop();
     if (m_filled)
         m_filled(*m_current);
 }

@@ -94,6 +94,16 @@ TEST_F(ListingFixture, ListsFilesAndDirectoriesSortedWithoutCase)
     EXPECT_EQ(namesOf(entries), expected);
 }
 
+TEST_F(ListingFixture, SubdirectoriesForChoosingIncludeLinksToDirectories)
+{
+    std::vector<std::string> names;
+    ASSERT_TRUE(listSubdirectories(m_dir.path(), names));
+    // Files, the link to a file, dangling links and link loops stay out.
+    EXPECT_EQ(names, (std::vector<std::string>{"link-to-dir", "locked", "Sub"}));
+    EXPECT_FALSE(listSubdirectories(m_dir.path() + "/beta", names));
+    EXPECT_TRUE(names.empty());
+}
+
 TEST_F(ListingFixture, ReportsKindsSizesAndTimes)
 {
     std::vector<DirEntry> entries;

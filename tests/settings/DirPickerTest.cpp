@@ -15,7 +15,10 @@
 #include <QLocale>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace quorliner::testing {
 namespace {
@@ -163,6 +166,35 @@ TEST_F(DirPickerTest, OpenExtendsTheChainAndOpenOnAnAncestorCutsItBack)
     openSelected(tree.directory());
     EXPECT_EQ(rows().size(), 5u);
     EXPECT_EQ(currentText(), tree.directory());
+}
+
+TEST_F(DirPickerTest, LinksToDirectoriesAreListedAndOpenShowsTheTopOfTheList)
+{
+    // As /bin and /lib are links on many systems.
+    ASSERT_EQ(::symlink("Alpha", tree.file("linked").c_str()), 0);
+    for (int n = 0; n < 80; ++n) {
+        tree.makeDirectory("many/sub" + std::to_string(100 + n));
+        tree.makeDirectory("many/sub179/inner" + std::to_string(100 + n));
+    }
+    open(tree.path());
+    select("linked");
+    picker->executeCommand(CDlgDir::kOpenButton);
+    EXPECT_EQ(rows(), (std::vector<Row>{{1, tree.directory(), DirPicture::Fixed}, {2, "linked", kOpened},
+                                        {3, "inner", kFolder}}));
+
+    openSelected(tree.directory());
+    openSelected("many");
+    CLBDir& list = *picker->directoryList();
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.verticalScrollBar()->maximum(), 0) << "the list scrolls";
+    // Opened from the bottom of a long list, a long list starts at its top.
+    list.scrollToBottom();
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.verticalScrollBar()->value(), 0);
+    openSelected("sub179");
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0) << "the chain from the root is in sight";
 }
 
 TEST_F(DirPickerTest, DoubleClickOpensADirectoryAndAddsTheCurrentOne)
