@@ -188,7 +188,7 @@ TEST_F(AppStartTest, HelpButtonAndF1OpenTheHelpFileOfTheLanguage)
     ASSERT_NE(help->viewer(), nullptr);
     EXPECT_TRUE(help->viewer()->isVisible());
     EXPECT_EQ(help->viewer()->loadedFile().toStdString(), programDir.file("english.hlp"));
-    help->viewer()->close();
+    help->window()->close();
 
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 1000));

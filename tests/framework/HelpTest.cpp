@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,53 @@ TEST(HelpViewer, OpensATopicAtItsHeadingAndTheContentsAtTheTop)
     help.setHelpFile(helpPath("quorlin.hlp"));
     help.showTopic(253);
     EXPECT_EQ(topLine(*help.viewer()), QStringLiteral("Groß- und Kleinschreibung berücksichtigen"));
+}
+
+TEST(HelpViewer, BackForwardAndContentsRetraceTheWayByButtonsAndKeys)
+{
+    HelpService help;
+    help.setHelpFile(helpPath("english.hlp"));
+    help.showContents();
+    HelpWindow& window = *help.window();
+    HelpViewer& viewer = *help.viewer();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    EXPECT_FALSE(window.backButton()->isEnabled());
+    EXPECT_FALSE(window.forwardButton()->isEnabled());
+
+    // Two links followed, as a click on each reports it.
+    emit viewer.anchorClicked(QUrl(QStringLiteral("#topic-203")));
+    const QString first = topLine(viewer);
+    emit viewer.anchorClicked(QUrl(QStringLiteral("#topic-1177")));
+    EXPECT_EQ(topLine(viewer), QStringLiteral("Abort Search"));
+    EXPECT_NE(first, topLine(viewer));
+    EXPECT_TRUE(window.backButton()->isEnabled());
+
+    window.backButton()->click();
+    EXPECT_EQ(topLine(viewer), first);
+    EXPECT_TRUE(window.forwardButton()->isEnabled());
+    QTest::keyClick(&viewer, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(viewer.verticalScrollBar()->value(), 0) << "back at the contents";
+    EXPECT_FALSE(window.backButton()->isEnabled());
+
+    QTest::keyClick(&viewer, Qt::Key_Right, Qt::AltModifier);
+    window.forwardButton()->click();
+    EXPECT_EQ(topLine(viewer), QStringLiteral("Abort Search"));
+    EXPECT_FALSE(window.forwardButton()->isEnabled());
+
+    // Contents is one more step of the way, which Back undoes.
+    QTest::keyClick(&viewer, Qt::Key_Home);
+    EXPECT_EQ(viewer.verticalScrollBar()->value(), 0);
+    window.contentsButton()->click();
+    window.backButton()->click();
+    EXPECT_EQ(topLine(viewer), QStringLiteral("Abort Search"));
+
+    QTest::keyClick(window.backButton(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    // Opened again, it starts a new way.
+    help.showContents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.backButton()->isEnabled());
+    EXPECT_FALSE(window.forwardButton()->isEnabled());
 }
 
 TEST(HelpViewer, AMissingFileShowsANoticeInsteadOfTheHelp)
