@@ -40,8 +40,11 @@ qreal LinePainter::paintLine(const DisplayLine& line, const HighlightSet* set, s
                              const LineSelection& selection)
 {
     const int width = line.length();
-    if (set == nullptr)
-        return drawRun(line, 0, width, plainRole, x, y, selection);
+    if (set == nullptr) {
+        x = drawRun(line, 0, width, plainRole, x, y, selection);
+        drawGathered();
+        return x;
+    }
 
     // Neighbouring tokens of one role are drawn as one run: the same
     // colours with fewer text calls.
@@ -59,12 +62,35 @@ qreal LinePainter::paintLine(const DisplayLine& line, const HighlightSet* set, s
         runRole = role;
         if (x > m_visibleRight) {
             // Nothing more of this line is seen; only its width counts.
+            drawGathered();
             return x + restWidth(line, runStart);
         }
     }
     if (runRole >= 0)
         x = drawRun(line, runStart, width, runRole, x, y, selection);
+    drawGathered();
     return x;
+}
+
+GlyphBatch& LinePainter::batchFor(const QColor& color)
+{
+    for (auto& [shown, batch] : m_batches) {
+        if (shown == color)
+            return batch;
+    }
+    m_batches.emplace_back(color, GlyphBatch{});
+    return m_batches.back().second;
+}
+
+void LinePainter::drawGathered()
+{
+    for (auto& [color, batch] : m_batches) {
+        if (batch.empty())
+            continue;
+        m_painter.setPen(color);
+        m_metrics.drawGlyphs(m_painter, batch);
+        batch.clear();
+    }
 }
 
 qreal LinePainter::restWidth(const DisplayLine& line, int column) const
@@ -96,8 +122,11 @@ qreal LinePainter::drawRun(const DisplayLine& line, int from, int to, int role, 
         const qreal width = m_metrics.width(chars, count);
         if (x + width >= m_visibleLeft && x <= m_visibleRight) {
             m_painter.fillRect(QRectF(x, y, width, m_lineHeight), selected ? selection.background : background(role));
-            m_painter.setPen(foreground(role));
-            m_metrics.draw(m_painter, x, baseline, chars, count);
+            const QColor pen = foreground(role);
+            if (!m_metrics.addGlyphs(batchFor(pen), x, baseline, chars, count)) {
+                m_painter.setPen(pen);
+                m_metrics.draw(m_painter, x, baseline, chars, count);
+            }
         }
         x += width;
         column = runEnd;

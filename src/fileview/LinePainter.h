@@ -6,12 +6,16 @@
 // on top. The file view paints its lines with it, the hit list its line
 // texts, so both show a line alike.
 
+#include "fileview/ViewMetrics.h"
+
 #include <QColor>
 #include <QFont>
 
 #include <climits>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -19,7 +23,6 @@ namespace quorliner {
 
 class CQvConfig;
 class DisplayLine;
-class ViewMetrics;
 struct CommentRange;
 struct HighlightSet;
 
@@ -65,6 +68,11 @@ private:
     qreal drawRun(const DisplayLine& line, int from, int to, int role, qreal x, qreal y,
                   const LineSelection& selection);
     qreal restWidth(const DisplayLine& line, int column) const;
+    // The glyphs of this colour gathered so far on the line.
+    GlyphBatch& batchFor(const QColor& color);
+    // Draws the glyphs gathered on a line, one call per colour, after all
+    // its backgrounds.
+    void drawGathered();
 
     QPainter& m_painter;
     const ViewMetrics& m_metrics;
@@ -73,6 +81,7 @@ private:
     bool m_focus;
     qreal m_visibleLeft = -1e300;
     qreal m_visibleRight = 1e300;
+    std::vector<std::pair<QColor, GlyphBatch>> m_batches;
 };
 
 } // namespace quorliner

@@ -81,6 +81,14 @@ LongLine::Mark LongLine::walk(Before before) const
     // character up to it.
     auto next = std::partition_point(m_marks.begin() + 1, m_marks.end(), before);
     Mark at = *(next - 1);
+    const std::optional<qreal> ascii = m_metrics.asciiAdvance();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(m_raw.data());
+    while (ascii && at.column + 16 <= length() && plainAscii(bytes + at.column)) {
+        const Mark after{at.column + 16, at.chars + 16, at.x + 16 * *ascii};
+        if (!before(after))
+            break;
+        at = after;
+    }
     while (at.column < length()) {
         const Mark after = step(at);
         if (!before(after))

@@ -55,8 +55,6 @@ int ShowTextPainter::paint()
     m_painter.save();
     m_painter.translate(-m_picture.horizontalOffset, 0);
     m_painter.setFont(m_picture.font);
-    lines.setVisibleRange(m_picture.horizontalOffset + m_update.left(),
-                          m_picture.horizontalOffset + m_update.right() + 1);
 
     const int lineHeight = m_picture.lineHeight;
     const std::int64_t length = m_picture.textLength;
@@ -90,12 +88,18 @@ int ShowTextPainter::paint()
             const DisplayLine shown(std::string_view(text + position + part.column,
                                                      static_cast<std::size_t>(partEnd - part.column)),
                                     dosText);
+            // The part is drawn from its own origin, so that the positions
+            // of its glyphs stay small also far out in a line of many
+            // megabytes.
+            m_painter.save();
+            m_painter.translate(part.x0, 0);
+            lines.setVisibleRange(visibleLeft - part.x0, visibleRight - part.x0);
             const auto [from, to] = selectionOn(line);
-            const qreal x = lines.paintLine(shown, set, position + part.column, m_picture.comments, RoleViewText,
-                                            part.x0, y,
-                                            {partColumn(from, part.column), partColumn(to, part.column), selected});
+            const qreal x = lines.paintLine(shown, set, position + part.column, m_picture.comments, RoleViewText, 0,
+                                            y, {partColumn(from, part.column), partColumn(to, part.column), selected});
             widest = std::max(widest, lineWidth >= 0 ? lineWidth : x);
-            drawHits(lines, shown, part, line, position, width, y, nextHit);
+            drawHits(lines, shown, {part.column, 0}, line, position, width, y, nextHit);
+            m_painter.restore();
         }
         position = m_picture.lines->nextStart(position);
         y += lineHeight;

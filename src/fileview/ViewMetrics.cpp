@@ -101,33 +101,50 @@ qreal ViewMetrics::width(const char16_t* text, std::size_t count) const
     return width;
 }
 
+bool ViewMetrics::addGlyphs(GlyphBatch& batch, qreal x, qreal baseline, const char16_t* text,
+                            std::size_t count) const
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (unit(text[i]).glyph == 0)
+            return false;
+    }
+    if (batch.empty())
+        batch.origin = x;
+    qreal at = x - batch.origin;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Unit& shown = unit(text[i]);
+        batch.glyphs.push_back(shown.glyph);
+        batch.positions.push_back(QPointF(at, baseline));
+        at += shown.advance;
+    }
+    return true;
+}
+
+void ViewMetrics::drawGlyphs(QPainter& painter, const GlyphBatch& batch) const
+{
+    if (batch.empty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_raw);
+    run.setGlyphIndexes(batch.glyphs);
+    run.setPositions(batch.positions);
+    run.setUnderline(m_font.underline());
+    run.setStrikeOut(m_font.strikeOut());
+    run.setOverline(m_font.overline());
+    painter.drawGlyphRun(QPointF(batch.origin, 0), run);
+}
+
 void ViewMetrics::draw(QPainter& painter, qreal x, qreal baseline, const char16_t* text, std::size_t count) const
 {
     if (count == 0)
         return;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    glyphs.reserve(static_cast<qsizetype>(count));
-    positions.reserve(static_cast<qsizetype>(count));
-    qreal at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Unit& shown = unit(text[i]);
-        if (shown.glyph == 0) {
-            painter.drawText(QPointF(x, baseline), QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(count)));
-            return;
-        }
-        glyphs.push_back(shown.glyph);
-        positions.push_back(QPointF(at, 0));
-        at += shown.advance;
+    GlyphBatch batch;
+    if (!addGlyphs(batch, x, baseline, text, count)) {
+        painter.drawText(QPointF(x, baseline),
+                         QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(count)));
+        return;
     }
-    QGlyphRun run;
-    run.setRawFont(m_raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setUnderline(m_font.underline());
-    run.setStrikeOut(m_font.strikeOut());
-    run.setOverline(m_font.overline());
-    painter.drawGlyphRun(QPointF(x, baseline), run);
+    drawGlyphs(painter, batch);
 }
 
 } // namespace quorliner

@@ -10,6 +10,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
+#include <QPointF>
 #include <QRawFont>
 
 #include <cstddef>
@@ -19,6 +21,21 @@
 class QPainter;
 
 namespace quorliner {
+
+// Glyphs gathered for one pen, drawn in one call; their positions count
+// from the first one's x.
+struct GlyphBatch {
+    qreal origin = 0;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+
+    bool empty() const { return glyphs.isEmpty(); }
+    void clear()
+    {
+        glyphs.clear();
+        positions.clear();
+    }
+};
 
 class ViewMetrics {
 public:
@@ -42,6 +59,11 @@ public:
     std::optional<qreal> asciiAdvance() const { return m_asciiAdvance; }
     // Draws the characters with the painter's pen from (x, baseline).
     void draw(QPainter& painter, qreal x, qreal baseline, const char16_t* text, std::size_t count) const;
+    // Adds the characters' glyphs from (x, baseline) to the batch; false,
+    // adding nothing, when they are to be drawn as text.
+    bool addGlyphs(GlyphBatch& batch, qreal x, qreal baseline, const char16_t* text, std::size_t count) const;
+    // Draws the batch with the painter's pen.
+    void drawGlyphs(QPainter& painter, const GlyphBatch& batch) const;
 
 private:
     struct Unit {

@@ -255,10 +255,11 @@ TEST_F(ShowTextPaintTest, ABlockCommentOpenedAboveTheFirstScreenIsColouredOnceTh
 
 TEST_F(ShowTextPaintTest, AHitNearTheEndOfAVeryLongLineIsShownOnItsCharacters)
 {
-    // 300,000 bytes in one line, a two-byte letter before the hit: byte
-    // and character columns differ by one there.
+    // 5 MB in one line, a two-byte letter before the hit: byte and
+    // character columns differ by one there. The hit lies some 40 million
+    // pixels to the right.
     std::string line;
-    while (line.size() < 300000)
+    while (line.size() < 5000000)
         line += "int value = count * 12; ";
     line += "\xC3\xA4 needle tail";
     const int hitColumn = static_cast<int>(line.find("needle"));
@@ -289,6 +290,13 @@ TEST_F(ShowTextPaintTest, AHitNearTheEndOfAVeryLongLineIsShownOnItsCharacters)
         EXPECT_EQ(pixelAt(character), inHit ? backgroundOf(RoleViewCurrentHit) : backgroundOf(RoleViewText))
             << "character " << character;
     }
+    // The hit's letters are drawn in its cells.
+    int letterPixels = 0;
+    for (int x = static_cast<int>(hitX) - offset; x < static_cast<int>(hitX + 6 * advance) - offset; ++x) {
+        for (int y = 0; y < m_view->lineHeight(); ++y)
+            letterPixels += image.pixelColor(x, y) == foregroundOf(RoleViewCurrentHit) ? 1 : 0;
+    }
+    EXPECT_GT(letterPixels, 0);
     // A click on the hit's third letter puts the caret there.
     const QPoint third(static_cast<int>(hitX + 2.5 * advance) - offset, m_view->lineHeight() / 2);
     QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, third);
