@@ -15,6 +15,7 @@ to /dev/null, which grep and ripgrep detect and then stop at the first match.
 import argparse
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -76,24 +77,29 @@ RATIOS = [
 
 
 def run_to_file(command, out_path):
-    """Wall time in seconds and peak resident memory in MiB of one run."""
+    """Wall time of one run in seconds."""
     with open(out_path, "wb") as out, open(out_path + ".err", "wb") as err:
         start = time.perf_counter()
-        child = subprocess.Popen(command, stdout=out, stderr=err)
-        _, status, usage = os.wait4(child.pid, 0)
+        result = subprocess.run(command, stdout=out, stderr=err)
         elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code not in (0, 1):
+    if result.returncode not in (0, 1):
         with open(out_path + ".err", "rb") as err:
-            sys.exit(f"{command[0]} failed ({code}): {err.read().decode(errors='replace')}")
-    return elapsed, usage.ru_maxrss / 1024
+            sys.exit(f"{command[0]} failed ({result.returncode}): {err.read().decode(errors='replace')}")
+    return elapsed
+
+
+def peak_memory(command, out_path):
+    """Peak resident memory of one run in MiB, as GNU time measures it: the
+    rusage of a child of this script would count this script's own memory,
+    which the child has until it runs the command."""
+    run_to_file(["/usr/bin/time", "-f", "%M", "-o", out_path + ".mem"] + command, out_path)
+    with open(out_path + ".mem") as f:
+        return int(f.read().split()[-1]) / 1024
 
 
 def median_time(command, out_path, reps):
-    """Median wall time and the largest peak memory of the runs."""
     run_to_file(command, out_path)  # warms the cache
-    runs = [run_to_file(command, out_path) for _ in range(reps)]
-    return statistics.median(t for t, _ in runs), max(m for _, m in runs)
+    return statistics.median(run_to_file(command, out_path) for _ in range(reps))
 
 
 def read_lines(path):
@@ -121,9 +127,14 @@ def offset_hits(tool, text, case_sensitive, path, out_path):
     extra = ["--hidden"] if tool == "ugrep" else []
     run_to_file([tool, "-rHnobF"] + extra + case + ["--", text, path], out_path)
     hits = set()
+    # PATH:LINE:OFFSET:TEXT; ugrep puts "+" in place of ":" for the further
+    # hits of a line. TEXT is the literal as found, as long as the query.
     for raw in read_lines(out_path):
-        name, line, offset, _ = raw.split(b":", 3)
-        hits.add((os.path.normpath(name.decode()), int(line), int(offset)))
+        head = raw[:len(raw) - len(text.encode()) - 1]
+        found = re.match(rb"^(.*)[:+](\d+)[:+](\d+)$", head)
+        if found is None:
+            sys.exit(f"{tool}: cannot read the line {raw[:200]!r}")
+        hits.add((os.path.normpath(found.group(1).decode()), int(found.group(2)), int(found.group(3))))
     return hits
 
 
@@ -190,12 +201,11 @@ def main():
     print(header)
     for label, text, case_sensitive, part in QUERIES:
         path = os.path.join(args.corpus, part)
-        measured = {name: median_time(command, out_path, args.reps)
-                    for name, command in tool_commands(args, text, case_sensitive, path)}
-        times = {name: t for name, (t, _) in measured.items()}
+        commands = dict(tool_commands(args, text, case_sensitive, path))
+        times = {name: median_time(command, out_path, args.reps) for name, command in commands.items()}
         row = f"{label:12} {hit_counts[label]:9} " + " ".join(f"{times[t]:11.3f}" for t in tools)
         row += " " + " ".join(f"{times[a] / times[b]:10.2f}" for a, b in RATIOS)
-        row += f" {measured['quorlin'][1]:6.0f}"
+        row += f" {peak_memory(commands['quorlin'], out_path):6.0f}"
         print(row, flush=True)
 
     # Peak memory must not grow with the tree: the same search of one
@@ -203,12 +213,14 @@ def main():
     tree = os.path.join(args.corpus, "tree")
     parts = sorted(os.path.join(tree, d) for d in os.listdir(tree) if os.path.isdir(os.path.join(tree, d)))
     if parts:
-        small = run_to_file(quorlin_command(args.quorlin, "return", True, parts[0]), out_path)[1]
-        whole = run_to_file(quorlin_command(args.quorlin, "return", True, tree), out_path)[1]
+        small = peak_memory(quorlin_command(args.quorlin, "return", True, parts[0]), out_path)
+        whole = peak_memory(quorlin_command(args.quorlin, "return", True, tree), out_path)
         print(f"\nPeak memory of quorlin-search, 'return': {small:.0f} MiB on {os.path.relpath(parts[0], tree)} "
               f"(1/{len(parts)} of the tree), {whole:.0f} MiB on the whole tree")
     os.remove(out_path)
-    os.remove(out_path + ".err")
+    for leftover in (".err", ".mem"):
+        if os.path.exists(out_path + leftover):
+            os.remove(out_path + leftover)
     if not agreed:
         print("\nThe tools disagree on some hits (see above).")
         return 1

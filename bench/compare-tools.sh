@@ -32,6 +32,7 @@ command -v python3 >/dev/null || missing+=(python3)
 command -v grep >/dev/null || missing+=(grep)
 command -v rg >/dev/null || missing+=(ripgrep)
 command -v ugrep >/dev/null || missing+=(ugrep)
+[ -x /usr/bin/time ] || missing+=(time)
 if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get update
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-upgrade "${missing[@]}"

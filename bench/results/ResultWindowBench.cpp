@@ -12,7 +12,8 @@
 //   - the time from the first to the last row appended to the file list,
 //   - the window's total (start to end of search) against the command line,
 //   - the longest time the event loop was blocked (the largest gap between
-//     two turns of the loop, seen by a zero-interval timer).
+//     two turns of the loop, seen by a zero-interval timer),
+//   - the time it takes to close the window with everything it holds.
 
 #include "app/QvDialog.h"
 #include "config/ConfigReporter.h"
@@ -140,6 +141,7 @@ struct WindowTimes {
     double total = 0;
     double longestBlocked = 0;
     int loopTurns = 0;
+    double close = 0;
 };
 
 WindowTimes timeWindow(const Options& o)
@@ -192,6 +194,11 @@ WindowTimes timeWindow(const Options& o)
     times.firstToLastRow = seconds(lastRow - firstRow);
     times.total = seconds(end - start);
     times.longestBlocked = seconds(longest);
+    const auto closing = Clock::now();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    times.close = seconds(Clock::now() - closing);
     dialog.OnClose();
     return times;
 }
@@ -242,6 +249,7 @@ int main(int argc, char** argv)
               << "window / command line:         " << (cli > 0 ? window.total / cli : 0) << "\n"
               << "longest event-loop block:      " << window.longestBlocked * 1000 << " ms (" << window.loopTurns
               << " turns)\n"
+              << "closing the window:            " << window.close << " s\n"
               << "peak memory:                   " << usage.ru_maxrss / 1024 << " MiB\n";
     return 0;
 }

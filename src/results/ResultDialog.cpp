@@ -20,6 +20,7 @@
 #include "results/ResultRegistry.h"
 #include "results/RowPainting.h"
 #include "results/StatusPanes.h"
+#include "search/FreeInBackground.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
@@ -166,6 +167,9 @@ CResultDialog::~CResultDialog()
     delete m_fileList;
     delete m_hitList;
     delete m_fileView;
+    // Millions of hits take a second or more to free: the window is gone
+    // at once all the same.
+    freeInBackground(std::move(m_records));
 }
 
 ResultWindowFactory CResultDialog::factory()

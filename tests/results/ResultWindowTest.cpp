@@ -12,6 +12,7 @@
 #include "fileview/ShowText.h"
 #include "results/StatusPanes.h"
 #include "search/FoundFile.h"
+#include "search/FreeInBackground.h"
 #include "search/HitBudget.h"
 #include "search/SearchRequest.h"
 
@@ -99,6 +100,7 @@ TEST_F(ResultWindowTest, HitsPastTheMemoryBudgetStopTheSearchWithItsText)
     for (const auto& c : cases) {
         makeHost(c.language);
         // Some ten files' hits beyond what is kept already.
+        waitUntilFreed();
         HitBudget::setDefaultLimit(HitBudget::used() + 10 * 3000 * HitBudget::bytesOfHit(300));
         CResultDialog* window = searchToEnd("*.txt", "e", tree.path());
         HitBudget::setDefaultLimit(0);

@@ -26,6 +26,7 @@
 #include "SearchTestSupport.h"
 #include "search/DirectoryWalk.h"
 #include "search/FoundFile.h"
+#include "search/FreeInBackground.h"
 #include "search/HitBudget.h"
 #include "search/ParallelWalk.h"
 #include "search/SearchRequest.h"
@@ -667,6 +668,26 @@ TEST(ParallelWalk, HitsPastTheBudgetStopTheSearchWithItsText)
         EXPECT_EQ(HitBudget::used(), usedBefore);
     }
     HitBudget::setDefaultLimit(0);
+}
+
+// Records let go of in the background give their hits back to the budget
+// once freed; the call itself does not wait for that.
+TEST(ParallelWalk, RecordsFreedInBackgroundGiveTheirHitsBack)
+{
+    waitUntilFreed();
+    const std::int64_t usedBefore = HitBudget::used();
+    auto budget = std::make_shared<HitBudget>(std::int64_t{1} << 40, nullptr);
+    std::vector<std::unique_ptr<FoundFile>> records;
+    for (int f = 0; f < 100; ++f) {
+        records.push_back(FoundFile::createFileRow("/d", "f" + std::to_string(f)));
+        records.back()->setHitBudget(budget);
+        for (int h = 0; h < 1000; ++h)
+            records.back()->addHit(h, 0, 1, std::string(40, 'x'), h + 1);
+    }
+    EXPECT_GT(HitBudget::used(), usedBefore);
+    freeInBackground(std::move(records));
+    waitUntilFreed();
+    EXPECT_EQ(HitBudget::used(), usedBefore);
 }
 
 // Stopped from outside at any moment: the done is the last notification and
