@@ -346,6 +346,11 @@ int CShowText::lineLength(std::int64_t line) const
     return static_cast<int>(m_lines.lengthAt(lineStart(line)));
 }
 
+bool CShowText::dosText() const
+{
+    return m_config.showASCII() != 0;
+}
+
 DisplayLine CShowText::displayLine(std::int64_t line) const
 {
     if (m_text == nullptr)

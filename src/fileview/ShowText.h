@@ -149,6 +149,13 @@ public:
     std::string selectedLineText() const;
     // A line as it is shown; empty without a text.
     DisplayLine displayLine(std::int64_t line) const;
+    // The file is DOS text (shown as Windows-1252).
+    bool dosText() const;
+    // Where a position is drawn in the viewport, and the position a point
+    // of the viewport stands for; the caret's next column.
+    QPoint positionToPixel(TextPosition position) const;
+    TextPosition pointToPosition(QPoint point) const;
+    int nextColumn(int line, int column) const;
 
 protected:
     const DispatchTable* dispatchTable() const override;
@@ -198,12 +205,9 @@ private:
     // Caret and selection.
     // The marks of a line too long to decode whole; null for a shorter one.
     const LongLine* longLine(int line) const;
-    int nextColumn(int line, int column) const;
     int previousColumn(int line, int column) const;
     void placeCaret();
     void updateCaretArea();
-    TextPosition pointToPosition(QPoint point) const;
-    QPoint positionToPixel(TextPosition position) const;
     int lastClickableLine() const;
     void repaintSelectionArea();
     void repaintAll();

@@ -3,7 +3,6 @@
 #include "filetext/DisplayLine.h"
 #include "fileview/ShowText.h"
 #include "fileview/ShownLine.h"
-#include "fileview/ViewMetrics.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -16,12 +15,53 @@ namespace quorliner {
 
 namespace {
 
+// A reader gets at most this much of a line: around the caret's column
+// in a longer one (a line of hundreds of megabytes is read where the user
+// stands, not decoded whole at every caret move).
+constexpr std::int64_t kReadBytes = 64 * 1024;
+
+// The part of a line a reader gets: columns [from, from + shown.length()).
+struct LinePart {
+    DisplayLine shown;
+    int from = 0;
+
+    // The character offset of a column within the part, clamped to it.
+    int charOf(int column) const
+    {
+        if (column <= from)
+            return 0;
+        return std::min(shown.charAt(column - from), shown.charCount());
+    }
+};
+
+LinePart partOf(const CShowText& view, std::int64_t line)
+{
+    const std::int64_t length = view.lineLength(line);
+    if (length <= kReadBytes)
+        return {view.displayLine(line), 0};
+    const char* bytes = view.text() + view.lineStart(line);
+    const std::int64_t caret = std::clamp<std::int64_t>(view.selection().caret.column, 0, length);
+    std::int64_t from = std::clamp<std::int64_t>(caret - kReadBytes / 2, 0, length - kReadBytes);
+    std::int64_t to = from + kReadBytes;
+    // Cut between characters: UTF-8 continuation bytes stay with their lead.
+    const auto continues = [&](std::int64_t at) {
+        return !view.dosText() && at < length && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    while (from > 0 && continues(from))
+        --from;
+    while (continues(to))
+        ++to;
+    return {DisplayLine(std::string_view(bytes + from, static_cast<std::size_t>(to - from)), view.dosText()),
+            static_cast<int>(from)};
+}
+
 // The lines the view shows as one text: the lines joined by "\n", and
 // where each begins in it.
 struct ShownText {
     std::int64_t firstLine = 0;
     QString text;
     std::vector<int> starts;
+    std::vector<LinePart> parts;
 
     std::int64_t lineCount() const { return static_cast<std::int64_t>(starts.size()); }
     bool holds(std::int64_t line) const { return line >= firstLine && line < firstLine + lineCount(); }
@@ -31,6 +71,8 @@ struct ShownText {
         const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
         return firstLine + std::max<std::int64_t>(0, (after - starts.begin()) - 1);
     }
+    const LinePart& part(std::int64_t line) const { return parts[static_cast<std::size_t>(line - firstLine)]; }
+    int start(std::int64_t line) const { return starts[static_cast<std::size_t>(line - firstLine)]; }
 };
 
 // Every line of the text, also a last one without a line break.
@@ -56,19 +98,18 @@ ShownText shownTextOf(const CShowText& view)
         if (i > 0)
             shown.text += u'\n';
         shown.starts.push_back(static_cast<int>(shown.text.size()));
-        shown.text += shownText(view.displayLine(shown.firstLine + i));
+        shown.parts.push_back(partOf(view, shown.firstLine + i));
+        shown.text += shownText(shown.parts.back().shown);
     }
     return shown;
 }
 
 // The offset of a caret position, or -1 for a line the view does not show.
-int offsetOf(const CShowText& view, const ShownText& shown, TextPosition position)
+int offsetOf(const ShownText& shown, TextPosition position)
 {
     if (!shown.holds(position.line))
         return -1;
-    const DisplayLine line = view.displayLine(position.line);
-    return shown.starts[static_cast<std::size_t>(position.line - shown.firstLine)]
-           + std::min(line.charAt(std::max(0, position.column)), line.charCount());
+    return shown.start(position.line) + shown.part(position.line).charOf(std::max(0, position.column));
 }
 
 class AccessibleShowText final : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -111,7 +152,7 @@ public:
 
     int cursorPosition() const override
     {
-        return offsetOf(view(), shownTextOf(view()), view().selection().caret);
+        return offsetOf(shownTextOf(view()), view().selection().caret);
     }
     void setCursorPosition(int) override {}
 
@@ -129,35 +170,28 @@ public:
         const ShownText shown = shownTextOf(view());
         if (shown.lineCount() == 0 || offset < 0 || offset > shown.text.size())
             return {};
-        const std::int64_t lineNumber = shown.lineAt(offset);
-        const DisplayLine line = view().displayLine(lineNumber);
-        const int character = offset - shown.starts[static_cast<std::size_t>(lineNumber - shown.firstLine)];
-        // The byte column where the character begins, and the next one.
-        const std::vector<int>& charOfByte = line.charOfByte();
-        const auto begins = std::lower_bound(charOfByte.begin(), charOfByte.end(), character);
-        const int column = static_cast<int>(begins - charOfByte.begin());
-        const ViewMetrics& metrics = ViewMetrics::of(view().viewport()->font());
-        const qreal left = widthTo(metrics, line, column);
-        const qreal right = column < line.length() ? widthTo(metrics, line, line.nextColumn(column)) : left + 2;
-        const QPoint topLeft(static_cast<int>(left) - view().horizontalOffset(),
-                             static_cast<int>(lineNumber - view().topLine()) * view().lineHeight());
-        const QRect local(topLeft, QSize(std::max(1, static_cast<int>(right - left)), view().lineHeight()));
+        const std::int64_t line = shown.lineAt(offset);
+        const LinePart& part = shown.part(line);
+        // The byte column where the character begins.
+        const std::vector<int>& charOfByte = part.shown.charOfByte();
+        const int character = offset - shown.start(line);
+        const int column =
+            part.from
+            + static_cast<int>(std::lower_bound(charOfByte.begin(), charOfByte.end(), character) - charOfByte.begin());
+        const int number = static_cast<int>(line);
+        const QPoint left = view().positionToPixel({number, column});
+        const int next = column < view().lineLength(line) ? view().nextColumn(number, column) : column + 1;
+        const QPoint right = view().positionToPixel({number, next});
+        const QRect local(left, QSize(std::max(1, right.x() - left.x()), view().lineHeight()));
         return QRect(view().viewport()->mapToGlobal(local.topLeft()), local.size());
     }
 
     int offsetAtPoint(const QPoint& point) const override
     {
-        const ShownText shown = shownTextOf(view());
         const QPoint local = view().viewport()->mapFromGlobal(point);
-        if (shown.lineCount() == 0 || local.y() < 0 || !view().viewport()->rect().contains(local))
+        if (!view().textLoaded() || !view().viewport()->rect().contains(local))
             return -1;
-        const std::int64_t line = view().topLine() + local.y() / std::max(1, view().lineHeight());
-        if (!shown.holds(line))
-            return -1;
-        const DisplayLine shownLine = view().displayLine(line);
-        const int column =
-            columnAt(ViewMetrics::of(view().viewport()->font()), shownLine, local.x() + view().horizontalOffset());
-        return offsetOf(view(), shown, {static_cast<int>(line), column});
+        return offsetOf(shownTextOf(view()), view().pointToPosition(local));
     }
 
     void scrollToSubstring(int, int) override {}
@@ -192,8 +226,8 @@ private:
                 return TextPosition{static_cast<int>(last), 1 << 30};
             return position;
         };
-        *start = offsetOf(view(), shown, clampToShown(from));
-        *end = offsetOf(view(), shown, clampToShown(to));
+        *start = offsetOf(shown, clampToShown(from));
+        *end = offsetOf(shown, clampToShown(to));
         return *end > *start;
     }
 };
@@ -233,7 +267,7 @@ std::vector<std::unique_ptr<QAccessibleEvent>> takeAnnouncements(CShowText& view
     int start = 0;
     int end = 0;
     accessible->selection(0, &start, &end);
-    const int caret = offsetOf(view, shown, view.selection().caret);
+    const int caret = offsetOf(shown, view.selection().caret);
     if (start != accessible->toldSelectionStart || end != accessible->toldSelectionEnd) {
         accessible->toldSelectionStart = start;
         accessible->toldSelectionEnd = end;

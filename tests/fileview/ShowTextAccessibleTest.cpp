@@ -150,6 +150,26 @@ TEST_F(ShowTextAccessibleTest, TheSelectionIsReadAndAReaderIsToldOfEachChangeOnc
     EXPECT_EQ(updates.back().text, "other text");
 }
 
+TEST_F(ShowTextAccessibleTest, AVeryLongLineIsReadAroundTheCaretAndCutBetweenCharacters)
+{
+    // Three bytes a character, so that a cut at a round byte count falls
+    // inside one.
+    std::string euros;
+    for (int i = 0; i < 70000; ++i)
+        euros += "\u20ac";
+    const std::string line = euros + "needle" + euros;
+    FoundFile& file = addFile("long.txt", "before\n" + line + "\nafter\n", {{2, 210000, 210006}});
+    load(file);
+    ASSERT_EQ(m_view->caretColumn(), 210000);
+
+    const QString read = lineAtCaret();
+    EXPECT_LT(read.size(), 64 * 1024) << "a part of the line, not all 140,006 characters";
+    EXPECT_TRUE(read.startsWith(QString::fromUtf8("\u20ac"))) << "no half a character at the cut";
+    EXPECT_TRUE(read.endsWith(QString::fromUtf8("\u20ac")));
+    const int caret = textOf().cursorPosition();
+    EXPECT_EQ(textOf().text(caret, caret + 6), "needle");
+}
+
 TEST_F(ShowTextAccessibleTest, WithoutATextThereIsNothingToRead)
 {
     EXPECT_EQ(textOf().characterCount(), 0);
