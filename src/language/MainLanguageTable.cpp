@@ -78,6 +78,8 @@ const LanguageTable kMainLanguageTable[] = {
     // final status of a search that stopped on its own
     {1136, 1360, "Nicht genug Speicher: Suche abgebrochen !",                  "Not enough memory: search stopped !"},
     {1136, 1361, "Speichergrenze erreicht: Suche angehalten !",                "Memory limit reached: search stopped !"},
+    // after the final status, followed by their number and the first of them
+    {1136, 1362, " Nicht lesbare Verzeichnisse: ",                             " Unreadable directories: "},
     // request summary text
     {1136, 1246, "Durchsuche '",                                               "Search '"},
     {1136, 1247, "' nach Dateien '",                                           "' for files '"},

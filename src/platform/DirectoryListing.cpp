@@ -123,9 +123,8 @@ int openInPieces(const std::string& path)
 }
 
 // Trees can be deeper than any path the system takes at once: such a
-// directory is opened in pieces. Opening each directory by its path, rather
-// than relative to its parent held open, keeps the number of open
-// descriptors from growing with the depth of the tree.
+// directory is opened in pieces. (A walk opens what lies below its start
+// directories relative to ancestors it holds open.)
 int openDirectory(const std::string& directory)
 {
     const int fd = open(directory.c_str(), kDirectoryFlags);
@@ -241,6 +240,11 @@ constexpr std::size_t kDirectoryBufferSize = 32 * 1024;
 
 OpenDirectory::OpenDirectory(const std::string& directory)
     : m_fd(openDirectory(directory)), m_error(m_fd < 0 ? errno : 0)
+{
+}
+
+OpenDirectory::OpenDirectory(int base, const std::string& relative)
+    : m_fd(openat(base, relative.c_str(), kDirectoryFlags)), m_error(m_fd < 0 ? errno : 0)
 {
 }
 

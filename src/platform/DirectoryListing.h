@@ -60,11 +60,15 @@ enum class LinkedDirectories {
 class OpenDirectory {
 public:
     explicit OpenDirectory(const std::string& directory);
+    // `relative` (shorter than the system takes) from the directory open as
+    // `base`, so that a walk need not look up the whole path again.
+    OpenDirectory(int base, const std::string& relative);
     OpenDirectory(const OpenDirectory&) = delete;
     OpenDirectory& operator=(const OpenDirectory&) = delete;
     ~OpenDirectory();
 
     bool isOpen() const { return m_fd >= 0; }
+    int descriptor() const { return m_fd; }
     // Why it could not be opened (an errno value); 0 when it is open.
     int error() const { return m_error; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
+#include "search/DirectoryBase.h"
 #include "search/FoundFile.h"
 #include "search/ListedFile.h"
 #include "search/SearchRequest.h"
@@ -51,22 +52,34 @@ private:
     bool& m_directoryReported;
 };
 
-// Reports the directory and its qualifying files; returns the names of the
-// subdirectories to walk, in listing order.
-std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string& directory)
-{
+struct PendingDirectory {
+    std::string path;
     std::vector<std::string> subdirectories;
+    std::shared_ptr<const DirectoryBase> base;  // they are opened from
+    std::size_t next = 0;
+};
+
+// Reports the directory (opened from `base`) and its qualifying files;
+// returns it with the names of the subdirectories to walk, in listing order.
+PendingDirectory walkEntries(const WalkSettings& walk, std::string path,
+                             const std::shared_ptr<const DirectoryBase>& base)
+{
+    PendingDirectory pending{std::move(path), {}, base};
+    const std::string& directory = pending.path;
+    std::vector<std::string>& subdirectories = pending.subdirectories;
     walk.sink.searchStatus(std::make_unique<std::string>(directory));
 
     // Sizes and times are asked for only for the files that are reported.
-    platform::OpenDirectory listing(directory);
+    const std::unique_ptr<platform::OpenDirectory> opened = base->open(directory);
+    platform::OpenDirectory& listing = *opened;
     std::vector<platform::DirEntry> entries;
     if (!listing.list(entries, platform::ListingDetail::Kinds)) {
         // Removed meanwhile or not readable: passed over, and told.
         if (!aborted(walk.abortFlag))
             walk.sink.searchUnlisted(directory, listing.error());
-        return subdirectories;
+        return pending;
     }
+    pending.base = DirectoryBase::forSubdirectories(base, directory, listing);
 
     bool directoryReported = false;
     SpillToSink spill(walk.sink, directory, directoryReported);
@@ -106,14 +119,9 @@ std::vector<std::string> walkEntries(const WalkSettings& walk, const std::string
         }
         walk.sink.searchFile(std::move(record));
     }
-    return subdirectories;
+    return pending;
 }
 
-struct PendingDirectory {
-    std::string path;
-    std::vector<std::string> subdirectories;
-    std::size_t next = 0;
-};
 
 } // namespace
 
@@ -124,7 +132,7 @@ int walkDirectory(const SearchRequest& request, const std::string& directory, Se
     // Depth first in listing order, as a recursion would go, but on a stack
     // of our own: trees thousands of levels deep exist.
     std::vector<PendingDirectory> stack;
-    stack.push_back({directory, walkEntries(walk, directory)});
+    stack.push_back(walkEntries(walk, directory, DirectoryBase::start()));
     while (!stack.empty()) {
         PendingDirectory& top = stack.back();
         if (aborted(abortFlag) || top.next == top.subdirectories.size()) {
@@ -132,8 +140,8 @@ int walkDirectory(const SearchRequest& request, const std::string& directory, Se
             continue;
         }
         std::string child = platform::joinPath(top.path, top.subdirectories[top.next++]);
-        std::vector<std::string> subdirectories = walkEntries(walk, child);
-        stack.push_back({std::move(child), std::move(subdirectories)});
+        PendingDirectory below = walkEntries(walk, std::move(child), top.base);
+        stack.push_back(std::move(below));
     }
     return 1;
 }

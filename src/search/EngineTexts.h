@@ -20,6 +20,7 @@ inline constexpr int kNoPattern = 1250;
 inline constexpr int kBadPath = 1251;
 inline constexpr int kOutOfMemory = 1360;
 inline constexpr int kOverBudget = 1361;
+inline constexpr int kUnreadableDirectories = 1362;
 
 // The text in the current language; empty when the table lacks it.
 inline std::string lookup(int item)

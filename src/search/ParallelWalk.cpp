@@ -15,6 +15,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
 #include "platform/ThreadPriority.h"
+#include "search/DirectoryBase.h"
 #include "search/DirectoryWalk.h"
 #include "search/FileParts.h"
 #include "search/FoundFile.h"
@@ -53,11 +54,15 @@ constexpr int kSpinRounds = 200;
 // listing fills is written before the state becomes Listed and not changed
 // after, apart from `files`, which the walk alone reads and clears.
 struct DirectoryNode {
-    explicit DirectoryNode(std::string directoryPath) : path(std::move(directoryPath)) {}
+    DirectoryNode(std::string directoryPath, std::shared_ptr<const DirectoryBase> openedFrom)
+        : path(std::move(directoryPath)), base(std::move(openedFrom))
+    {
+    }
 
     enum class State { Unlisted, Listing, Listed };
 
     std::string path;
+    std::shared_ptr<const DirectoryBase> base;  // it is opened from
     State state = State::Unlisted;
     bool listedAhead = false;
     int listError = 0;  // why the directory could not be listed
@@ -253,7 +258,7 @@ private:
         case Phase::NextRoot: {
             if (m_nextRoot == m_roots.size())
                 return Step::Finished;
-            m_current = std::make_shared<DirectoryNode>(m_roots[m_nextRoot++]);
+            m_current = std::make_shared<DirectoryNode>(m_roots[m_nextRoot++], m_start);
             m_frames.push_back({m_current, 0});
             m_phase = Phase::Start;
             return Step::Went;
@@ -467,7 +472,7 @@ private:
     // Outside the lock, by whoever claimed the directory.
     void list(DirectoryNode& node) const
     {
-        auto handle = std::make_unique<platform::OpenDirectory>(node.path);
+        std::unique_ptr<platform::OpenDirectory> handle = node.base->open(node.path);
         std::vector<DirEntry> entries;
         if (!handle->list(entries, platform::ListingDetail::Kinds)) {
             // Removed meanwhile or not readable: passed over, and told at
@@ -475,13 +480,15 @@ private:
             node.listError = handle->error();
             return;
         }
+        const std::shared_ptr<const DirectoryBase> base =
+            DirectoryBase::forSubdirectories(node.base, node.path, *handle);
         for (DirEntry& entry : entries) {
             if (entry.isDirectory) {
                 // A whole-computer search has every mount as a root of its own.
                 const bool otherRoot = m_request.wholeComputer() && entry.isOtherDevice;
                 if (m_request.includeSubdirectories() && !otherRoot)
                     node.children.push_back(
-                        std::make_shared<DirectoryNode>(platform::joinPath(node.path, entry.name)));
+                        std::make_shared<DirectoryNode>(platform::joinPath(node.path, entry.name), base));
             } else if (m_request.matchesFileName(entry.name)) {
                 node.files.push_back(std::move(entry));
             }
@@ -745,6 +752,7 @@ private:
 
     // The walk's own state, changed by the calling thread alone.
     const std::vector<std::string>& m_roots;
+    const std::shared_ptr<const DirectoryBase> m_start = DirectoryBase::start();
     std::size_t m_nextRoot = 0;
     Phase m_phase = Phase::NextRoot;
     std::shared_ptr<DirectoryNode> m_current;

@@ -21,6 +21,42 @@ namespace {
 // faster: listing, opening and the one thread that reports set the pace.
 constexpr int kMostUsefulThreads = 16;
 
+// Passes every notification of a walk on, and keeps what the final status
+// text says of the directories that could not be listed: the status shows
+// only the latest text, so one that named such a directory on its own would
+// be gone at once.
+class UnlistedCount final : public SearchNotificationSink {
+public:
+    explicit UnlistedCount(SearchNotificationSink& sink) : m_sink(sink) {}
+
+    void searchStatus(std::unique_ptr<std::string> text) override { m_sink.searchStatus(std::move(text)); }
+    void searchFile(std::unique_ptr<FoundFile> record) override { m_sink.searchFile(std::move(record)); }
+    void searchDone() override { m_sink.searchDone(); }
+    void searchUnlisted(const std::string& directory, int error) override
+    {
+        if (m_count++ == 0)
+            m_first = directory;
+        m_sink.searchUnlisted(directory, error);
+    }
+    void searchFailed(const std::string& text) override { m_sink.searchFailed(text); }
+    bool takesHitsAsFound() const override { return m_sink.takesHitsAsFound(); }
+    void searchHits(const FoundFile& file) override { m_sink.searchHits(file); }
+
+    // Their number and the first of them, after the final status text;
+    // nothing when every directory was listed.
+    std::string summary() const
+    {
+        if (m_count == 0)
+            return {};
+        return enginetext::lookup(enginetext::kUnreadableDirectories) + std::to_string(m_count) + " (" + m_first + ")";
+    }
+
+private:
+    SearchNotificationSink& m_sink;
+    std::uint64_t m_count = 0;
+    std::string m_first;
+};
+
 } // namespace
 
 SearchNotificationSink::~SearchNotificationSink() = default;
@@ -90,6 +126,7 @@ void SearchWorker::run(int threadPriority, int threads)
     platform::setCurrentThreadPriority(threadPriority);
     SearchRequest& request = *m_context.request;
     SearchNotificationSink& sink = *m_context.sink;
+    UnlistedCount walkSink(sink);
 
     const std::uint64_t t0 = platform::tickCount();
     bool outOfMemory = false;
@@ -99,7 +136,7 @@ void SearchWorker::run(int threadPriority, int threads)
                 const std::string* directory = request.nextDirectory();
                 if (directory == nullptr)
                     break;
-                walkDirectory(request, *directory, sink, &m_context.abortFlag, m_context.dateFormat);
+                walkDirectory(request, *directory, walkSink, &m_context.abortFlag, m_context.dateFormat);
             }
         } else {
             // The pool walks every start directory in one go, so that it
@@ -107,7 +144,7 @@ void SearchWorker::run(int threadPriority, int threads)
             std::vector<std::string> directories;
             while (const std::string* directory = request.nextDirectory())
                 directories.push_back(*directory);
-            walkInParallel(request, directories, sink, &m_context.abortFlag, m_context.dateFormat,
+            walkInParallel(request, directories, walkSink, &m_context.abortFlag, m_context.dateFormat,
                            ParallelWalkSettings{threads, threadPriority});
         }
     } catch (const std::bad_alloc&) {
@@ -137,6 +174,7 @@ void SearchWorker::run(int threadPriority, int threads)
                 sink.searchFailed(*text);
             sink.searchDone();
         }
+        *text += walkSink.summary();
         sink.searchStatus(std::move(text));
     } catch (const std::bad_alloc&) {
         // Not even the end could be told; `stopSearch` still ends it.

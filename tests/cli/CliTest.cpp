@@ -8,6 +8,7 @@
 #include "platform/FileDescriptor.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
+#include "support/DeepChain.h"
 
 #include <gtest/gtest.h>
 
@@ -446,6 +447,29 @@ TEST(CliSearchTest, DirectoryThatCannotBeListedIsNamedOnStandardError)
     search.searchUnlisted("/x/closed", EACCES);
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(err.text(), "quorlin-search: cannot list /x/closed: " + std::string(std::strerror(EACCES)) + "\n");
+}
+
+// Every directory of a tree far deeper than the longest path is searched,
+// on one thread and on several, and nothing is said to be unlisted.
+TEST(CliSearchTest, TreeDeeperThanTheLongestPathIsSearchedWhole)
+{
+    TempDir dir;
+    constexpr int kLevels = 40;  // some 8,000 bytes of path
+    testing::DeepChain chain(dir.path(), kLevels, std::string(200, 'd'));
+    ASSERT_EQ(chain.depth(), kLevels);
+    std::string expected;
+    for (int level = 0; level <= kLevels; level += 4) {
+        chain.write(level, "f.txt", "a needle\n");
+        expected += chain.path(level) + "/f.txt:1:3:a needle\n";
+    }
+    for (const int threads : {1, 4}) {
+        CliOptions options = searchOf("needle", dir.path());
+        options.threads = threads;
+        const RunResult result = runCli(options);
+        EXPECT_EQ(result.status, ExitFound);
+        EXPECT_TRUE(result.out == expected) << threads << " threads";
+        EXPECT_EQ(result.err, "");
+    }
 }
 
 // Runs a search with `input` as what "-" reads.

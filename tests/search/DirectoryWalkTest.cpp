@@ -1,11 +1,14 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,11 +16,13 @@
 #include "search/DirectoryWalk.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
+#include "support/DeepChain.h"
 #include "support/OrdinaryUser.h"
 
 namespace quorliner {
 namespace {
 
+using testing::DeepChain;
 using testing::RecordingSink;
 using testing::runAsOrdinaryUser;
 using testing::SinkEvent;
@@ -158,6 +163,52 @@ TEST_F(DirectoryWalk, VeryDeepTree)
     walk("*.txt", "x");
     ASSERT_EQ(m_sink.files().size(), 1u);
     EXPECT_EQ(m_sink.files()[0]->fullPath(), root() + relative + "/bottom.txt");
+}
+
+// A limit on open descriptors that leaves `free` more to open than are open
+// now.
+rlim_t limitLeaving(int free)
+{
+    int fd = 0;
+    for (int left = free; left > 0; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1)
+            --left;
+    }
+    return static_cast<rlim_t>(fd);
+}
+
+// A tree far deeper than the longest path is walked whole with a few
+// descriptors, not one for each of its levels: in a child process whose
+// limit leaves a dozen.
+TEST_F(DirectoryWalk, TreeDeeperThanTheLongestPathNeedsFewDescriptors)
+{
+    constexpr int kLevels = 80;  // some 16,000 bytes of path
+    DeepChain chain(m_dir.path(), kLevels, std::string(200, 'd'));
+    ASSERT_EQ(chain.depth(), kLevels);
+    std::vector<std::string> expected;
+    for (int level = 0; level <= kLevels; level += 5) {
+        chain.write(level, "f.txt", "a needle\n");
+        expected.push_back(chain.path(level) + "/f.txt");
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{limitLeaving(12), limitLeaving(12)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(2);
+        walk("*.txt", "needle");
+        std::vector<std::string> found;
+        for (const FoundFile* file : m_sink.files())
+            found.push_back(file->fullPath());
+        EXPECT_EQ(found, expected);
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the walk under a low descriptor limit failed (see above)";
 }
 
 TEST_F(DirectoryWalk, EntriesThatVanishDuringTheWalk)

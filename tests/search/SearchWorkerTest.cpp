@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "search/SearchWorker.h"
+#include "support/OrdinaryUser.h"
 
 namespace quorliner {
 namespace {
@@ -85,6 +88,39 @@ TEST(SearchWorker, EmptyDirectoryEndsWithDoneThenTheFinalText)
     EXPECT_EQ(lines[1], "DONE");
     EXPECT_TRUE(startsWith(lines[2], "S Search finished ! (")) << lines[2];
     EXPECT_EQ(worker.stopSearch(), 0);
+}
+
+// The status shows only the latest text: the final one says how many
+// directories could not be listed, and names the first, on one thread and
+// on several.
+TEST(SearchWorker, FinalTextCountsTheDirectoriesThatCouldNotBeListed)
+{
+    TempDir dir;
+    testing::runAsOrdinaryUser({dir.path()}, [&] {
+        dir.write("closed/a.txt", "needle");
+        dir.write("sub/shut/b.txt", "needle");
+        dir.write("sub/c.txt", "needle");
+        ::chmod(dir.file("closed").c_str(), 0);
+        ::chmod(dir.file("sub/shut").c_str(), 0);
+        for (const int threads : {1, 3}) {
+            SearchRequest request("*.txt", "needle", dir.path(), true, true, false);
+            ASSERT_EQ(request.prepare(), 1);
+            RecordingSink sink;
+            SearchWorker worker;
+            worker.start(request, sink, 2, nullptr, threads);
+            ASSERT_TRUE(worker.waitForEnd(std::chrono::minutes(1)));
+            const std::vector<std::string> lines = sink.lines();
+            ASSERT_FALSE(lines.empty());
+            const std::string& last = lines.back();
+            EXPECT_TRUE(startsWith(last, "S Search finished ! (")) << last;
+            const std::string tail = "s ) Unreadable directories: 2 (" + dir.path() + "/closed)";
+            EXPECT_TRUE(last.size() > tail.size() && last.compare(last.size() - tail.size(), tail.size(), tail) == 0)
+                << threads << " threads: " << last;
+            EXPECT_EQ(sink.files().size(), 1u);
+        }
+        ::chmod(dir.file("closed").c_str(), 0755);
+        ::chmod(dir.file("sub/shut").c_str(), 0755);
+    });
 }
 
 TEST(SearchWorker, StopSearchOnAWorkerNeverStarted)
