@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,12 +137,27 @@ FileTextResult readFileText(const FileTextRequest& request, const StepHandler& s
         if (step)
             step(std::move(pending));
         pending = std::make_unique<FileTextStep>();
+        // The comment pass walks the same bytes on a thread of its own
+        // meanwhile; each pass fills its own part of the step.
+        std::future<void> commentStep;
+        if (comments && index) {
+            try {
+                commentStep = std::async(std::launch::async, [&comments, &pending, until = done + chunk] {
+                    comments->scan(until, pending->comments);
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: one pass after the other.
+            }
+        }
+        if (comments && !commentStep.valid())
+            comments->scan(done + chunk, pending->comments);
         if (index) {
             index->scan(done + chunk, pending->starts);
             pending->lineCount = index->lineCount();
         }
+        if (commentStep.valid())
+            commentStep.get();
         if (comments) {
-            comments->scan(done + chunk, pending->comments);
             pending->commentsUpTo = comments->position();
             pending->openComment = comments->openComment();
         }

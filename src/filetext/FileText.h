@@ -4,7 +4,8 @@
 // bytes are mapped from the page cache (copied in large blocks where the
 // file cannot be mapped) and handed over at once, so the view shows its
 // first screen before anything else is done; the line index and the
-// block-comment pre-pass then walk the text in about 20 steps, each handed
+// block-comment pre-pass (on a second thread) then walk the text in about
+// 20 steps, each handed
 // over as it is done so that the progress display moves and the view
 // extends its scroll range and colours. Nothing here touches a window or a
 // `FoundFile`: the request carries copies of what the reader needs and
