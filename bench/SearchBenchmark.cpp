@@ -3,6 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -146,6 +150,82 @@ void BM_WalkListingOnly(benchmark::State& state)
     state.counters["files found"] = static_cast<double>(files);
 }
 
+// A chain of directories far deeper than the longest path, made and
+// removed relative to each other with two descriptors open at most.
+class DeepChain {
+public:
+    explicit DeepChain(int levels) : m_levels(levels)
+    {
+        int fd = ::open(m_top.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 1; level <= levels && fd >= 0; ++level) {
+            ::mkdirat(fd, "d", 0755);
+            const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = below;
+            if (level % 1000 == 0 && fd >= 0) {
+                const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                static constexpr char kLine[] = "a needle\n";
+                m_written = ::write(file, kLine, sizeof kLine - 1) == sizeof kLine - 1 && m_written;
+                ::close(file);
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    DeepChain(const DeepChain&) = delete;
+    DeepChain& operator=(const DeepChain&) = delete;
+    ~DeepChain()
+    {
+        // Down to the bottom, then up by "..", removing what is below.
+        int fd = ::open(m_top.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int depth = 0;
+        for (; depth < m_levels && fd >= 0; ++depth) {
+            const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (below < 0)
+                break;
+            ::close(fd);
+            fd = below;
+        }
+        for (; depth > 0 && fd >= 0; --depth) {
+            ::unlinkat(fd, "f.txt", 0);
+            const int above = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = above;
+            if (fd >= 0)
+                ::unlinkat(fd, "d", AT_REMOVEDIR);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    const std::string& top() const { return m_top.path(); }
+    bool complete() const { return m_written; }
+
+private:
+    quorliner::testing::TempDir m_top;
+    int m_levels;
+    bool m_written = true;
+};
+
+// A tree 20,000 levels deep (40,000 bytes of path): the walk opens each
+// directory relative to an open ancestor, so the time grows with the number
+// of directories, not with their depth as well.
+void BM_WalkDeepChain(benchmark::State& state)
+{
+    const DeepChain chain(20000);
+    if (!chain.complete())
+        state.SkipWithError("the chain could not be made");
+    std::int64_t files = 0;
+    for (auto _ : state) {
+        SearchRequest request("*.txt", "needle", chain.top(), true, false, false);
+        request.prepare();
+        DiscardingSink sink;
+        quorliner::walkDirectory(request, *request.nextDirectory(), sink, nullptr);
+        files = sink.m_files;
+    }
+    state.counters["files found"] = static_cast<double>(files);
+}
+
 BENCHMARK(BM_SearchFileLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchFileCommonFirstByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchFileCaseIgnored)->Unit(benchmark::kMillisecond);
@@ -154,6 +234,7 @@ BENCHMARK(BM_SearchFileDosCaseIgnored)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchFileNonAsciiFirstByte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkAndMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkListingOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkDeepChain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -122,7 +122,6 @@ PendingDirectory walkEntries(const WalkSettings& walk, std::string path,
     return pending;
 }
 
-
 } // namespace
 
 int walkDirectory(const SearchRequest& request, const std::string& directory, SearchNotificationSink& sink,
