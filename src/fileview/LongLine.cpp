@@ -37,6 +37,17 @@ bool plainAscii(const unsigned char* bytes)
 #endif
 }
 
+// The end of the run of 16-byte blocks of plain ASCII from `from`.
+std::int64_t plainAsciiEnd(const unsigned char* bytes, std::int64_t from, std::int64_t length)
+{
+    while (from + 64 <= length && plainAscii(bytes + from) && plainAscii(bytes + from + 16)
+           && plainAscii(bytes + from + 32) && plainAscii(bytes + from + 48))
+        from += 64;
+    while (from + 16 <= length && plainAscii(bytes + from))
+        from += 16;
+    return from;
+}
+
 } // namespace
 
 LongLine::LongLine(std::string_view raw, bool dosText, const ViewMetrics& metrics)
@@ -49,14 +60,18 @@ LongLine::LongLine(std::string_view raw, bool dosText, const ViewMetrics& metric
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
     while (at.column < length) {
         // Plain ASCII in a font whose ASCII characters are all one width is
-        // counted 16 bytes at a time.
-        if (ascii && at.column + 16 <= length && plainAscii(bytes + at.column)) {
-            at.column += 16;
-            at.chars += 16;
-            at.x += 16 * *ascii;
-            if (at.column - m_marks.back().column >= kMarkSpacing)
-                m_marks.push_back(at);
-            continue;
+        // counted a run at a time, with marks put into it.
+        if (ascii) {
+            const std::int64_t end = plainAsciiEnd(bytes, at.column, length);
+            while (at.column < end) {
+                const std::int64_t next = std::min(end, m_marks.back().column + kMarkSpacing);
+                const std::int64_t count = next - at.column;
+                at = {next, at.chars + count, at.x + static_cast<qreal>(count) * *ascii};
+                if (at.column - m_marks.back().column >= kMarkSpacing)
+                    m_marks.push_back(at);
+            }
+            if (at.column >= length)
+                break;
         }
         at = step(at);
         if (at.column - m_marks.back().column >= kMarkSpacing)
