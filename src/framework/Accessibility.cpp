@@ -5,11 +5,14 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QFocusFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +215,48 @@ void setLabelFor(QWidget* namer, QWidget* control)
         named = new NamedControls(namer);
     named->add(control);
     named->rename(spokenText(controlText(namer)));
+}
+
+void nameByTabOrder(QWidget* window)
+{
+    constexpr const char* kNamedByOrder = "quorlinerNamedByTabOrder";
+    QString before;
+    int guard = 0;
+    for (QWidget* widget = window->nextInFocusChain(); widget != window && widget != nullptr && guard < 100000;
+         widget = widget->nextInFocusChain(), ++guard) {
+        if (!window->isAncestorOf(widget))
+            continue;
+        QString own;
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            own = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            own = button->text();
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            own = group->title();
+        if (!spokenText(own).isEmpty()) {
+            before = spokenText(own);
+            continue;
+        }
+        const bool showsNoText = (qobject_cast<QLineEdit*>(widget) != nullptr
+                                  && qobject_cast<QComboBox*>(widget->parentWidget()) == nullptr)
+                                 || qobject_cast<QComboBox*>(widget) != nullptr
+                                 || qobject_cast<QAbstractItemView*>(widget) != nullptr
+                                 || qobject_cast<QAbstractSlider*>(widget) != nullptr
+                                 || qobject_cast<QAbstractSpinBox*>(widget) != nullptr;
+        if (!showsNoText || widget->focusPolicy() == Qt::NoFocus || before.isEmpty())
+            continue;
+        // A name given otherwise (by a label, in code) stays.
+        const bool ours = widget->property(kNamedByOrder).toBool();
+        if (!ours) {
+            if (!widget->accessibleName().isEmpty())
+                continue;
+            const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (accessible != nullptr && !accessible->text(QAccessible::Name).trimmed().isEmpty())
+                continue;
+        }
+        widget->setAccessibleName(before);
+        widget->setProperty(kNamedByOrder, true);
+    }
 }
 
 void nameByToolTip(QWidget* control, const QString& fallback)

@@ -28,6 +28,12 @@ QString spokenText(const QString& text);
 // marked. A namer may name more than one control.
 void setLabelFor(QWidget* namer, QWidget* control);
 
+// Names the controls of `window` that show no text of their own and have
+// no name yet by the nearest text before them in tab order (a label, a
+// radio button, a group box), as dialogs laid out in code are read; run
+// again after the texts changed language, it renames them.
+void nameByTabOrder(QWidget* window);
+
 // The name of a control that shows no text: its tool tip, kept in step with
 // it; `fallback` while the tool tip is empty. Called again, it changes the
 // fallback.

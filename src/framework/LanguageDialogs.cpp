@@ -1,5 +1,6 @@
 #include "framework/LanguageDialogs.h"
 
+#include "framework/Accessibility.h"
 #include "language/LanguageTable.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ void applyLanguageGroup(QWidget* window, QWidget* captionOf, int group)
             setControlText(control, shown);
         }
     }
+    // The names that follow from the texts, in their language.
+    nameByTabOrder(window);
 }
 
 bool CDlgLanguage::ApplyLanguageTexts()

@@ -238,6 +238,30 @@ TEST_F(AccessibilityTest, TheWalkFindsAFocusableControlWithoutAName)
     EXPECT_NE(found.front().find("unlabelled"), std::string::npos) << found.front();
 }
 
+TEST(TabOrderNames, AControlLaidOutInCodeIsNamedByTheTextBeforeItAndRenamedWithIt)
+{
+    QWidget window;
+    auto* radio = new QRadioButton(QStringLiteral("&Printer"), &window);
+    auto* printer = new QLineEdit(&window);
+    printer->setReadOnly(true);
+    auto* label = new QLabel(QStringLiteral("Size"), &window);
+    auto* named = new QLineEdit(&window);
+    named->setAccessibleName(QStringLiteral("Given"));
+    auto* buddied = new QComboBox(&window);
+    auto* buddy = new QLabel(QStringLiteral("Buddy"), &window);
+    buddy->setBuddy(buddied);
+    auto* plain = new QLineEdit(&window);
+    nameByTabOrder(&window);
+    EXPECT_EQ(accessibleName(printer), "Printer");
+    EXPECT_EQ(accessibleName(named), "Given") << "a name given stays";
+    EXPECT_EQ(accessibleName(buddied), "Buddy") << "so does a buddy's";
+    EXPECT_EQ(accessibleName(plain), "Buddy") << "the nearest text before it";
+    radio->setText(QStringLiteral("&Drucker"));
+    label->setText(QStringLiteral("Größe"));
+    nameByTabOrder(&window);
+    EXPECT_EQ(accessibleName(printer), "Drucker");
+}
+
 TEST(ToolTipNames, AnIconButtonIsNamedByItsToolTipOrItsFallback)
 {
     QWidget window;
