@@ -8,7 +8,7 @@
 namespace quorliner {
 
 FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, std::int64_t size, bool sparse,
-                     std::int64_t partSize, const std::shared_ptr<HitBudget>& budget)
+                     std::int64_t partSize, const std::shared_ptr<HitBudget>& budget, bool streaming)
     : m_matcher(matcher), m_file(std::move(file)), m_size(size), m_sparse(sparse)
 {
     assert(partSize > 0 && partSize % static_cast<std::int64_t>(TextMatcher::kChunkSize) == 0
@@ -18,6 +18,10 @@ FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, 
         part.start = start;
         part.hits = FoundFile::createFileRow("", "");
         part.hits->setHitBudget(budget);
+        if (streaming) {
+            part.overflow = std::make_unique<Overflow>(m_kept, budget);
+            part.hits->setHitSpill(part.overflow.get());
+        }
         if (size - start > partSize) {
             part.end = start + partSize;
             m_parts.push_back(std::move(part));
@@ -34,15 +38,109 @@ void FileParts::search(std::size_t index, const std::atomic<int>* abortFlag)
     part.result = m_matcher.searchPart(*part.hits, m_file.get(), m_size, m_sparse, part.start, part.end, abortFlag);
 }
 
-int FileParts::finish(FoundFile& file)
+FileParts::Overflow::Overflow(std::atomic<std::int64_t>& kept, const std::shared_ptr<HitBudget>& budget)
+    : aside(FoundFile::createFileRow("", "")), m_kept(kept)
+{
+    aside->setHitBudget(budget);
+}
+
+void FileParts::Overflow::spill(FoundFile& file)
+{
+    if (!happened && m_kept.fetch_add(file.hitCount()) + file.hitCount() <= kMostKept) {
+        aside->takeHits(file, 0, 0);
+        return;
+    }
+    happened = true;
+    aside->clearHits();
+    file.clearHits();
+}
+
+namespace {
+
+constexpr std::int64_t kGoesOn = -1;
+
+// Moves the hits of `from` to `file`, renumbered, and hands them on through
+// the file's spill in batches of its size, as the matcher would have. A
+// search found stopped after a batch has gone on as one thread goes on: to
+// the end of the chunk it was in (`stopAt`, from then on); the hits after
+// that are dropped. False once stopped.
+bool takeInBatches(FoundFile& file, FoundFile& from, std::int64_t linesBefore, std::int64_t firstLineShift,
+                   const std::atomic<int>* abortFlag, std::int64_t& stopAt)
+{
+    HitSpill* const spill = file.hitSpill();
+    if (spill == nullptr) {
+        file.takeHits(from, linesBefore, firstLineShift);
+        return true;
+    }
+    while (from.hitCount() > 0) {
+        int most = spill->batchSize() - file.hitCount();
+        if (stopAt != kGoesOn) {
+            int before = 0;
+            for (const auto& hit : from.hits()) {
+                if (hit->offset >= stopAt || before == most)
+                    break;
+                ++before;
+            }
+            if (before == 0) {
+                from.clearHits();
+                return false;
+            }
+            most = before;
+        }
+        file.takeHits(from, linesBefore, firstLineShift, most);
+        if (file.hitCount() >= spill->batchSize()) {
+            const std::int64_t last = file.hit(file.hitCount())->offset;
+            spill->spill(file);
+            constexpr auto chunk = static_cast<std::int64_t>(TextMatcher::kChunkSize);
+            if (stopAt == kGoesOn && abortFlag != nullptr && abortFlag->load(std::memory_order_relaxed) != 0)
+                stopAt = (last / chunk + 1) * chunk;
+        }
+    }
+    return stopAt == kGoesOn;
+}
+
+// Hands the hits of a search on from a part over to the file, renumbered,
+// and the file's on through its own spill.
+class Renumbering final : public HitSpill {
+public:
+    Renumbering(FoundFile& file, std::int64_t linesBefore, std::int64_t firstLineShift)
+        : m_file(file), m_linesBefore(linesBefore), m_firstLineShift(firstLineShift)
+    {
+    }
+
+    // The matcher itself goes on to the end of its chunk once stopped.
+    void spill(FoundFile& hits) override
+    {
+        std::int64_t goesOn = kGoesOn;
+        takeInBatches(m_file, hits, m_linesBefore, m_firstLineShift, nullptr, goesOn);
+    }
+
+private:
+    FoundFile& m_file;
+    std::int64_t m_linesBefore;
+    std::int64_t m_firstLineShift;
+};
+
+} // namespace
+
+int FileParts::finish(FoundFile& file, const std::atomic<int>* abortFlag)
 {
     using End = TextMatcher::PartResult::End;
     std::int64_t linesBefore = 0;
     std::int64_t lineStart = 0;  // of the line that runs into the next part
     bool found = false;
+    std::int64_t stopAt = kGoesOn;
     for (Part& part : m_parts) {
+        if (part.overflow != nullptr && part.overflow->happened)
+            return searchOnFrom(part, file, linesBefore, lineStart, found, abortFlag);
         // A part counts the columns of its first line from its own start.
-        file.takeHits(*part.hits, linesBefore, part.start - lineStart);
+        // The part's first hits were put aside, the rest follow them.
+        const std::int64_t shift = part.start - lineStart;
+        const bool asideOn = part.overflow == nullptr
+                             || takeInBatches(file, *part.overflow->aside, linesBefore, shift, abortFlag, stopAt);
+        const bool restOn = takeInBatches(file, *part.hits, linesBefore, shift, abortFlag, stopAt);
+        if (!asideOn || !restOn)
+            return 1;
         found = found || part.result.found;
         if (part.result.end == End::ReadError) {
             // A search of the whole file would have stopped here.
@@ -56,6 +154,33 @@ int FileParts::finish(FoundFile& file)
             lineStart = part.result.lastLineStart;
     }
     file.setLineCount(linesBefore);
+    return found ? 1 : 0;
+}
+
+int FileParts::searchOnFrom(const Part& part, FoundFile& file, std::int64_t linesBefore, std::int64_t lineStart,
+                            bool found, const std::atomic<int>* abortFlag)
+{
+    using End = TextMatcher::PartResult::End;
+    const std::unique_ptr<FoundFile> rest = FoundFile::createFileRow("", "");
+    rest->setHitBudget(file.hitBudget());
+    Renumbering renumbering(file, linesBefore, part.start - lineStart);
+    if (file.hitSpill() != nullptr)
+        rest->setHitSpill(&renumbering);
+    const TextMatcher::PartResult result =
+        m_matcher.searchPart(*rest, m_file.get(), m_size, m_sparse, part.start, TextMatcher::kToEnd, abortFlag);
+    std::int64_t goesOn = kGoesOn;
+    takeInBatches(file, *rest, linesBefore, part.start - lineStart, nullptr, goesOn);
+    found = found || result.found;
+    switch (result.end) {
+    case End::ReadError:
+        file.addReadErrorHit();
+        return 1;
+    case End::Aborted:
+        break;
+    case End::Complete:
+        file.setLineCount(linesBefore + result.lineBreaks);
+        break;
+    }
     return found ? 1 : 0;
 }
 

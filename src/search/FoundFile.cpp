@@ -79,10 +79,16 @@ void FoundFile::addReadErrorHit()
     addHit(-1, -1, -1, enginetext::lookup(enginetext::kReadError), -1);
 }
 
-void FoundFile::takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift)
+void FoundFile::takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift, int most)
 {
-    while (!part.m_hits.isEmpty()) {
+    const bool whole = most < 0 || most >= part.hitCount();
+    std::int64_t bytes = whole ? part.m_hitBytes : 0;
+    if (whole)
+        most = part.hitCount();
+    for (int moved = 0; moved < most; ++moved) {
         std::unique_ptr<SearchHit> hit = part.m_hits.removeHead();
+        if (!whole)
+            bytes += HitBudget::bytesOfHit(hit->lineText.capacity());
         if (hit->line == 1)
             hit->lineColumn += firstLineShift;
         hit->line += lineOffset;
@@ -90,12 +96,12 @@ void FoundFile::takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t 
     }
     if (part.m_budget != m_budget) {
         if (part.m_budget != nullptr)
-            part.m_budget->give(part.m_hitBytes);
+            part.m_budget->give(bytes);
         if (m_budget != nullptr)
-            m_budget->take(part.m_hitBytes);
+            m_budget->take(bytes);
     }
-    m_hitBytes += part.m_hitBytes;
-    part.m_hitBytes = 0;
+    m_hitBytes += bytes;
+    part.m_hitBytes -= bytes;
 }
 
 std::string FoundFile::hitCountText() const

@@ -20,7 +20,7 @@ struct HighlightSet;
 
 // Takes the hits of a file while it is searched, so that a file with
 // millions of hits never holds them all: the matcher calls it whenever the
-// record has gathered `kSpillHits` of them. It may wait until the hits can
+// record has gathered `batchSize` of them. It may wait until the hits can
 // be passed on; it leaves the record without hits (or, when the search is
 // stopping, as it was).
 class HitSpill {
@@ -29,6 +29,7 @@ public:
 
     virtual ~HitSpill();
     virtual void spill(FoundFile& file) = 0;
+    virtual int batchSize() const { return kSpillHits; }
 };
 
 // One row of the file list: a file, the header row of a directory, or the
@@ -73,10 +74,11 @@ public:
     // Appends the read-error marker: all four numbers -1, the line text the
     // read-error text of the current language.
     void addReadErrorHit();
-    // Moves every hit of `part` (a file searched in parts) to the end of this
-    // file's hits, its line numbers raised by `lineOffset` and the line
-    // columns of the hits in the part's first line by `firstLineShift`.
-    void takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift);
+    // Moves every hit of `part` (a file searched in parts), or its first
+    // `most`, to the end of this file's hits, its line numbers raised by
+    // `lineOffset` and the line columns of the hits in the part's first line
+    // by `firstLineShift`.
+    void takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift, int most = -1);
     const OwnedPtrList<SearchHit>& hits() const { return m_hits; }
     // What this record's hits count against from now on, until it is freed
     // (null: nothing); set before the first hit.

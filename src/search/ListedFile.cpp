@@ -28,7 +28,7 @@ ListedFileSearch searchListedFile(const SearchRequest& request, const platform::
     if (regular && split.from > 0 && size >= split.from) {
         search.parts =
             std::make_unique<FileParts>(request.matcher(), std::move(file), size, status.sparse, split.partSize,
-                                        record.hitBudget());
+                                        record.hitBudget(), split.streaming);
         search.detailsKnown = true;
         return search;
     }

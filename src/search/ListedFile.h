@@ -26,6 +26,7 @@ struct ListedFileSearch {
 struct FileSplit {
     std::int64_t from = 0;
     std::int64_t partSize = FileParts::kPartSize;
+    bool streaming = false;  // the parts keep few hits (see `FileParts`)
 };
 
 // Searches a file of an open directory, as the walk does for every file

@@ -98,6 +98,9 @@ struct WalkItem {
     // file has been reported, with the file's status text and directory row.
     bool streamWanted = false;
     bool streamGranted = false;
+    // Every part has been searched, by the walk's thread, which puts the
+    // file together once it is at the front.
+    bool finishLater = false;
     // The search may have been cut short by a stop (set before `done`).
     bool cut = false;
 };
@@ -358,6 +361,13 @@ private:
     void waitForFront(std::unique_lock<std::mutex>& lock)
     {
         WalkItem& front = m_items.front();
+        if (front.finishLater) {
+            front.finishLater = false;
+            lock.unlock();
+            finishParts(front);
+            lock.lock();
+            return;
+        }
         if (front.state == WalkItem::State::Waiting) {
             front.state = WalkItem::State::Searching;
             lock.unlock();
@@ -641,9 +651,9 @@ private:
     void searchClaimed(WalkItem& item)
     {
         FileSplit split = m_settings.split;
-        // Parts hold their hits until the file is put together.
-        if (m_settings.threads <= 1 || m_streams)
+        if (m_settings.threads <= 1)
             split.from = 0;
+        split.streaming = m_streams;
         item.record = FoundFile::createFileRow(item.directory->path, item.entry.name);
         item.record->setHitBudget(m_request.hitBudget());
         item.status = std::make_unique<std::string>(item.record->fullPath());
@@ -717,7 +727,9 @@ private:
 
     // Takes the next part of the first file in parts and searches it; the
     // one who searched the last part puts the file together. False when no
-    // part is left to take.
+    // part is left to take. When hits are handed on as found, putting a file
+    // together waits for the walk to get there: the walk's own thread leaves
+    // a later file for when it does.
     bool searchAPart(std::unique_lock<std::mutex>& lock)
     {
         if (m_inParts.empty())
@@ -732,15 +744,29 @@ private:
         lock.lock();
         if (++item.partsSearched < parts.count())
             return true;
+        if (m_streams && std::this_thread::get_id() == m_walkThread && &item != &m_items.front()) {
+            item.finishLater = true;
+            return true;
+        }
         lock.unlock();
-        item.search.listed = parts.finish(*item.record);
+        finishParts(item);
+        lock.lock();
+        return true;
+    }
+
+    // Outside the lock, once every part of the file has been searched.
+    void finishParts(WalkItem& item)
+    {
+        ItemSpill spill(*this, item);
+        if (m_streams)
+            item.record->setHitSpill(&spill);
+        item.search.listed = item.search.parts->finish(*item.record, m_abortFlag);
+        item.record->setHitSpill(nullptr);
         item.search.parts.reset();
         if (item.search.listed == 0)
             item.record.reset();
         item.cut = aborted(m_abortFlag);
         markDone(item);
-        lock.lock();
-        return true;
     }
 
     const SearchRequest& m_request;

@@ -40,8 +40,8 @@ public:
 
     // Whether the hits of a file are to be handed on while it is searched
     // (`searchHits`), so that a file with millions of them needs no memory
-    // for them. False by default: a window keeps every hit anyway. Files are
-    // then never searched in parts.
+    // for them. False by default: a window keeps every hit anyway. A file
+    // searched in parts then keeps few hits in each (see `FileParts`).
     virtual bool takesHitsAsFound() const;
     // Hits of the file being searched, in file order: `file` holds those
     // found since the last call, and drops them afterwards; its record

@@ -102,6 +102,7 @@ public:
         , m_fd(fd)
         , m_reader(fd, size == 0)
         , m_spill(file.hitSpill())
+        , m_spillAt(m_spill != nullptr ? m_spill->batchSize() : 0)
         , m_size(size)
         , m_skipHoles(sparse && matcher.m_skipHoles)
         , m_lowerNative(matcher.m_conversion == TextMatcher::Conversion::LowerNative)
@@ -522,7 +523,7 @@ private:
                       std::string(reinterpret_cast<const char*>(context) + lineStart, length - lineStart), m_line,
                       offset - m_lineStart);
         m_found = true;
-        if (m_spill != nullptr && m_file.hitCount() >= HitSpill::kSpillHits)
+        if (m_spill != nullptr && m_file.hitCount() >= m_spillAt)
             m_spill->spill(m_file);
     }
 
@@ -553,6 +554,7 @@ private:
     int m_fd;
     FileReader m_reader;
     HitSpill* m_spill;
+    int m_spillAt;
     std::int64_t m_size;
     bool m_skipHoles;
     bool m_lowerNative;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -81,16 +82,28 @@ std::string describe(const SearchHit& hit)
            + std::to_string(hit.lineColumn);
 }
 
+// Takes the hits a record hands on, in order.
+class Collector final : public HitSpill {
+public:
+    explicit Collector(FoundFile& into) : m_into(into) {}
+    void spill(FoundFile& file) override { m_into.takeHits(file, 0, 0); }
+
+private:
+    FoundFile& m_into;
+};
+
 // The file searched in parts of `partSize` bytes, each part on a thread of
-// its own, the last one first.
-int searchInParts(const std::string& path, const SearchRequest& request, std::int64_t partSize, FoundFile& file)
+// its own, the last one first; with `streaming`, parts keep few hits and
+// the file hands its hits on to `file`'s spill.
+int searchInParts(const std::string& path, const SearchRequest& request, std::int64_t partSize, FoundFile& file,
+                  bool streaming = false)
 {
     platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
         return -1;
     const bool sparse = status.st_blocks * 512 < status.st_size;
-    FileParts parts(request.matcher(), std::move(fd), status.st_size, sparse, partSize);
+    FileParts parts(request.matcher(), std::move(fd), status.st_size, sparse, partSize, nullptr, streaming);
     std::vector<std::thread> threads;
     for (std::size_t i = parts.count(); i > 0; --i)
         threads.emplace_back([&parts, i] { parts.search(i - 1, nullptr); });
@@ -110,10 +123,23 @@ void expectSame(const std::string& path, const SearchRequest& request, const std
     if (!request.matchText().empty()) {
         // Parts start on chunk edges, where CR LF pairs, letters and texts
         // are split.
-        for (const std::int64_t partSize : {std::int64_t{kChunk}, std::int64_t{2 * kChunk}}) {
+        // Handing hits on as found, a part with many keeps none and the
+        // file is searched on from there.
+        for (const std::int64_t partSize : {std::int64_t{kChunk}, std::int64_t{2 * kChunk}, -std::int64_t{kChunk}}) {
+            const bool streaming = partSize < 0;
             auto inParts = FoundFile::createFileRow("", path);
-            EXPECT_EQ(searchInParts(path, request, partSize, *inParts), expected.listed) << "parts of " << partSize;
+            auto handedOn = FoundFile::createFileRow("", path);
+            Collector collector(*handedOn);
+            if (streaming)
+                inParts->setHitSpill(&collector);
+            EXPECT_EQ(searchInParts(path, request, std::abs(partSize), *inParts, streaming), expected.listed)
+                << "parts of " << partSize;
             EXPECT_EQ(inParts->lineCount(), expected.lineCount) << "parts of " << partSize;
+            if (streaming) {
+                inParts->setHitSpill(nullptr);
+                handedOn->takeHits(*inParts, 0, 0);
+                inParts = std::move(handedOn);
+            }
             ASSERT_EQ(inParts->hitCount(), static_cast<int>(expected.hits.size())) << "parts of " << partSize;
             for (int i = 1; i <= inParts->hitCount(); ++i) {
                 const SearchHit& want = expected.hits[static_cast<std::size_t>(i - 1)];

@@ -291,9 +291,18 @@ TEST(ParallelWalk, SameStreamWithoutSubdirectoriesAndForEmptyTrees)
 }
 
 // Files with thousands of hits next to small ones, for a sink that takes
-// hits as they are found.
+// hits as they are found, and large files searched in parts: one with hits
+// everywhere, one with few.
 void makeDenseTree(const TempDir& dir)
 {
+    std::string dense;
+    std::string sparse;
+    for (int line = 0; dense.size() < 3 * kChunk; ++line) {
+        dense += std::string(line % 9 == 0 ? 300 : 10, 'e') + (line % 4 == 0 ? "\r\n" : "\n");
+        sparse += std::string(line % 9 == 0 ? 400 : 30, 'x') + (line % 50 == 0 ? "e\r\n" : "\n");
+    }
+    dir.write("d1/large-dense.txt", dense);
+    dir.write("d1/large-sparse.txt", sparse);
     for (int f = 0; f < 24; ++f) {
         const std::string name = "d" + std::to_string(f % 3) + "/s" + std::to_string(f % 2) + "/f" + std::to_string(f);
         std::string content;
@@ -321,6 +330,27 @@ std::map<std::string, std::vector<std::string>> hitsByFile(const RecordingSink& 
     return hits;
 }
 
+// Where two streams of hits part, briefly: streams of this size are too
+// long for a full diff.
+std::string firstDifference(const std::vector<std::string>& got, const std::vector<std::string>& want)
+{
+    if (got == want)
+        return {};
+    std::size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i])
+        ++i;
+    const auto shown = [i](const std::vector<std::string>& stream) {
+        if (i >= stream.size())
+            return std::string("(end)");
+        const std::string& event = stream[i];
+        const std::size_t lastHit = event.rfind('\n');
+        return event.substr(0, 200) + " (" + std::to_string(std::count(event.begin(), event.end(), '\n'))
+               + " hits, the last " + (lastHit != std::string::npos ? event.substr(lastHit + 1, 24) : "") + ")";
+    };
+    return "event " + std::to_string(i) + " of " + std::to_string(got.size()) + " / " + std::to_string(want.size())
+           + ":\n  got  " + shown(got) + "\n  want " + shown(want);
+}
+
 // Hits taken as they are found: the same stream on one thread and on
 // several, also when stopped at any point, and the same hits as a search
 // that keeps them.
@@ -343,7 +373,8 @@ TEST(ParallelWalk, HitsTakenAsFoundComeInTheSameStreamOnEveryNumberOfThreads)
     for (const int threads : {2, 4, 8}) {
         RecordingSink sink;
         sink.streaming = true;
-        EXPECT_EQ(parallelWalk(request, withThreads(threads), sink), expected) << threads << " threads";
+        EXPECT_EQ(firstDifference(parallelWalk(request, withThreads(threads), sink), expected), "")
+            << threads << " threads";
     }
 
     const int threadsBefore = threadsOfThisProcess();
@@ -363,7 +394,7 @@ TEST(ParallelWalk, HitsTakenAsFoundComeInTheSameStreamOnEveryNumberOfThreads)
         for (const int threads : {2, 4}) {
             RecordingSink sink;
             stopping(sink);
-            EXPECT_EQ(parallelWalk(request, withThreads(threads), sink, &abort), streamOf(oneStopped))
+            EXPECT_EQ(firstDifference(parallelWalk(request, withThreads(threads), sink, &abort), streamOf(oneStopped)), "")
                 << threads << " threads, stopped after " << stopAfter;
             EXPECT_EQ(threadsSettledAt(threadsBefore), threadsBefore);
         }
