@@ -42,6 +42,9 @@ namespace quorliner {
 
 namespace {
 
+// Records added to the file list in one turn of the event loop, at most.
+constexpr std::size_t kRecordsPerTurn = 2000;
+
 // The window's template has no controls, only its size and font; the
 // window is not laid out from it, since a template fixes its dialog's size
 // and this window is resized freely.
@@ -157,7 +160,7 @@ CResultDialog::CResultDialog(ResultHost& host, std::unique_ptr<SearchRequest> re
     setModal(false);
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
-    connect(&m_flushTimer, &QTimer::timeout, this, [this] { flushNotifications(); });
+    connect(&m_flushTimer, &QTimer::timeout, this, [this] { flushSome(); });
 }
 
 CResultDialog::~CResultDialog()
@@ -577,6 +580,7 @@ void CResultDialog::OnSearchStatus(Message& message)
     std::unique_ptr<std::string> text = message.takePayload<std::string>();
     if (!text)
         return;
+    m_sink.statusArrived(text.get());
     // Only the latest text is shown: a fast search may report far more
     // paths than the screen can follow.
     m_pendingStatus = std::move(text);
@@ -621,7 +625,26 @@ void CResultDialog::flushNotifications()
 {
     if (m_tornDown)
         return;
-    addPendingRecords();
+    addPendingRecords(m_pendingRecords.size());
+    showPendingStatus();
+}
+
+void CResultDialog::flushSome()
+{
+    if (m_tornDown)
+        return;
+    // A turn of the event loop takes a bounded number of records, so that a
+    // burst of them never holds the window up; the rest follow next turn.
+    addPendingRecords(kRecordsPerTurn);
+    if (!m_pendingRecords.empty()) {
+        scheduleFlush();
+        return;
+    }
+    showPendingStatus();
+}
+
+void CResultDialog::showPendingStatus()
+{
     // After the records: the last text of a search counts them.
     if (m_pendingStatus) {
         const std::unique_ptr<std::string> text = std::move(m_pendingStatus);
@@ -629,16 +652,18 @@ void CResultDialog::flushNotifications()
     }
 }
 
-void CResultDialog::addPendingRecords()
+void CResultDialog::addPendingRecords(std::size_t most)
 {
     if (m_pendingRecords.empty())
         return;
 
     const CQvConfig& config = m_host.config();
+    const std::size_t count = std::min(most, m_pendingRecords.size());
     std::vector<FoundFile*> batch;
-    batch.reserve(m_pendingRecords.size());
+    batch.reserve(count);
     bool anyFile = false;
-    for (std::unique_ptr<FoundFile>& record : m_pendingRecords) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::unique_ptr<FoundFile>& record = m_pendingRecords[i];
         if (record->isFile()) {
             record->setHighlightSet(config.FindHighlightSet(record->fileName()));
             anyFile = true;
@@ -649,7 +674,7 @@ void CResultDialog::addPendingRecords()
         batch.push_back(record.get());
         m_records.push_back(std::move(record));
     }
-    m_pendingRecords.clear();
+    m_pendingRecords.erase(m_pendingRecords.begin(), m_pendingRecords.begin() + static_cast<std::ptrdiff_t>(count));
     m_fileList->AddRecords(batch);
     // The first file found is shown at once: row 1, below its directory.
     if (anyFile && m_fileList->selectedRow() < 0)

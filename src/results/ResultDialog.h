@@ -127,7 +127,11 @@ private:
     void placeWindow();
     void startSearch();
     void scheduleFlush();
-    void addPendingRecords();
+    // A turn of the timer: some of the records, the status text once they
+    // are all in.
+    void flushSome();
+    void addPendingRecords(std::size_t most);
+    void showPendingStatus();
     void showStatusText(const std::string& text);
     void removePlaceholder();
     void onFileSelected(int row);

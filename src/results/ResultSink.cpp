@@ -13,7 +13,23 @@ ResultSink::ResultSink(CommandTarget& window)
 
 void ResultSink::searchStatus(std::unique_ptr<std::string> text)
 {
+    if (text == nullptr)
+        return;
+    const std::lock_guard<std::mutex> lock(m_statusMutex);
+    // The last text of a search follows its done, which it must not pass.
+    if (m_statusOnItsWay != nullptr && !m_doneSeen) {
+        *m_statusOnItsWay = std::move(*text);
+        return;
+    }
+    m_statusOnItsWay = text.get();
     m_handle.post(Message::owning(WM_SEARCH_STATUS, std::move(text)));
+}
+
+void ResultSink::statusArrived(const std::string* text)
+{
+    const std::lock_guard<std::mutex> lock(m_statusMutex);
+    if (m_statusOnItsWay == text)
+        m_statusOnItsWay = nullptr;
 }
 
 void ResultSink::searchFile(std::unique_ptr<FoundFile> record)
@@ -23,6 +39,11 @@ void ResultSink::searchFile(std::unique_ptr<FoundFile> record)
 
 void ResultSink::searchDone()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_doneSeen = true;
+        m_statusOnItsWay = nullptr;
+    }
     if (std::this_thread::get_id() == m_windowThread) {
         m_window.sendMessage(Message(WM_SEARCH_DONE));
         return;

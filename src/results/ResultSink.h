@@ -9,6 +9,8 @@
 #include "framework/CommandTarget.h"
 #include "search/SearchWorker.h"
 
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace quorliner {
@@ -22,10 +24,20 @@ public:
     void searchFile(std::unique_ptr<FoundFile> record) override;
     void searchDone() override;
 
+    // On the window's thread, before it reads a posted status text: from
+    // then on the text stays as it is.
+    void statusArrived(const std::string* text);
+
 private:
     CommandTarget& m_window;
     WindowHandle m_handle;
     std::thread::id m_windowThread;
+    // A window shows only the latest status text, and a fast search has
+    // far more than a screen can follow: while one is on its way, the next
+    // takes its place in it instead of following it.
+    std::mutex m_statusMutex;
+    std::string* m_statusOnItsWay = nullptr;  // guarded by m_statusMutex
+    bool m_doneSeen = false;                  // guarded by m_statusMutex
 };
 
 } // namespace quorliner
