@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   fonts-dejavu-core
   desktop-file-utils
+  poppler-utils
 )
 
 missing=()

@@ -139,6 +139,10 @@ std::optional<std::string> QtDialogs::chooseDirectory(QWidget* parent, const std
 bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
+    // Reports are printed whole: there is no selection or page range to
+    // choose; printing to a PDF file stays open on a machine without queues.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize
+                      | QAbstractPrintDialog::PrintCollateCopies);
     return dialog.exec() == QDialog::Accepted;
 }
 

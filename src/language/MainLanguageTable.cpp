@@ -195,6 +195,15 @@ const LanguageTable kMainLanguageTable[] = {
     {1162, 113, "Suchpfad  : ",                "Searchpath    : "},
     {1162, 211, "Dateiname : ",                "Filepattern   : "},
     {1162, 212, "Suchtext  : ",                "Searchpattern : "},
+    // report file and printing: failures and progress
+    {1162, 1311, " konnte nicht geschrieben werden !",                         " could not be written !"},
+    {1162, 1312, "Der Datenträger ist voll.",                                  "The disk is full."},
+    {1162, 1313, "Zugriff verweigert.",                                        "Access denied."},
+    {1162, 1314, "Der Pfad existiert nicht.",                                  "The path does not exist."},
+    {1162, 1315, "Der Druck konnte nicht beginnen: ",                          "Printing could not start: "},
+    {1162, 1316, "Der Druck ist fehlgeschlagen und wurde abgebrochen: ",       "Printing failed and was aborted: "},
+    {1162, 1317, "Fundstellen werden geschrieben ...",                         "Writing search hits ..."},
+    {1162, 1318, "Fundstellen werden gedruckt ...",                            "Printing search hits ..."},
 
     // 3022: Colors page
     {3022, 114, "Farben zuweisen ",   "Assign Colors "},

@@ -29,6 +29,8 @@ void produceFileRow(const FoundFile& file, const ReportOptions& options, ReportS
 void produceHitRows(const FoundFile& row, const ReportOptions& options, ReportSink& sink)
 {
     for (const auto& hit : row.hits()) {
+        if (sink.stopped())
+            return;
         const bool marker = hit->isReadError();
         sink.hitRow(ReportHitCells{
             .line = options.row ? std::optional<std::int64_t>(hit->line) : std::nullopt,
@@ -48,6 +50,8 @@ void produceReport(const ReportHeader& header, std::span<const FoundFile* const>
     if (options.withHeader)
         sink.header(header);
     for (const FoundFile* row : rows) {
+        if (sink.stopped())
+            return;
         if (row->isFile())
             produceFileRow(*row, options, sink);
         else

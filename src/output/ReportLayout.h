@@ -13,7 +13,8 @@ class FoundFile;
 // or the order found) and hands the sink the header, when chosen, and every
 // row with the chosen columns: a file row, then its hits unless only file
 // names are wanted; a directory row with its directory, or empty when the
-// report shows full paths.
+// report shows full paths. A sink that says it has stopped gets nothing
+// more.
 void produceReport(const ReportHeader& header, std::span<const FoundFile* const> rows,
                    const ReportOptions& options, ReportSink& sink);
 

@@ -48,6 +48,10 @@ public:
     // only separates the groups of files.
     virtual void directoryRow(std::string_view directory) = 0;
     virtual void hitRow(const ReportHitCells& cells) = 0;
+
+    // Asked before every row and every hit: true ends the report there (the
+    // user cancelled it, or the device it goes to failed).
+    virtual bool stopped() const { return false; }
 };
 
 } // namespace quorliner

@@ -10,6 +10,7 @@
 #include "framework/WindowPlacement.h"
 #include "highlight/CommentScan.h"
 #include "language/LanguageTable.h"
+#include "output/OutputCommand.h"
 #include "results/DragBars.h"
 #include "results/FoundCounts.h"
 #include "results/ListFiles.h"
@@ -93,12 +94,6 @@ const std::array<ToolKey, 6> kToolKeys{{
     {kAbortButton, Qt::Key_Escape, Qt::NoModifier, false},
 }};
 
-CResultDialog::OutputDialogRunner& outputRunner()
-{
-    static CResultDialog::OutputDialogRunner runner;
-    return runner;
-}
-
 QString languageText(int item)
 {
     const char* text = LookupText(kCodeTextGroup, item);
@@ -180,11 +175,6 @@ ResultWindowFactory CResultDialog::factory()
     return [](ResultHost& host, std::unique_ptr<SearchRequest> request) -> ResultWindow* {
         return new CResultDialog(host, std::move(request));
     };
-}
-
-void CResultDialog::setOutputDialogRunner(OutputDialogRunner runner)
-{
-    outputRunner() = std::move(runner);
 }
 
 const DispatchTable* CResultDialog::dispatchTable() const
@@ -750,14 +740,28 @@ void CResultDialog::onHitSelected(int row)
 
 void CResultDialog::OnSave()
 {
-    if (outputRunner())
-        outputRunner()(*this, false);
+    runOutput(false);
 }
 
 void CResultDialog::OnPrint()
 {
-    if (outputRunner())
-        outputRunner()(*this, true);
+    runOutput(true);
+}
+
+void CResultDialog::runOutput(bool toPrinter)
+{
+    std::vector<const FoundFile*> rows;
+    rows.reserve(static_cast<std::size_t>(m_fileList->rowCount()));
+    for (int row = 0; row < m_fileList->rowCount(); ++row)
+        rows.push_back(m_fileList->recordAt(row));
+    const CQvConfig& config = m_host.config();
+    const ResultsForOutput results{
+        .header = {m_request->pathText(), m_request->patternText(), m_request->searchText()},
+        .rows = rows,
+        .listFont = config.fileListFont(),
+        .dosText = config.showASCII() != 0,
+    };
+    runOutputDialog(this, results, toPrinter);
 }
 
 void CResultDialog::OnCopy()

@@ -66,11 +66,6 @@ public:
     // window is minimized.
     void LayoutPanes(SizeType type, int width, int height);
 
-    // The output dialog lives outside this folder; the program sets how it
-    // is run. Save (1165) and Print (1168) open it.
-    using OutputDialogRunner = std::function<void(CResultDialog& window, bool toPrinter)>;
-    static void setOutputDialogRunner(OutputDialogRunner runner);
-
     CListFiles& fileList() const { return *m_fileList; }
     CListText& hitList() const { return *m_hitList; }
     CShowText& fileView() const { return *m_fileView; }
@@ -110,6 +105,8 @@ private:
     void OnSearchDone(Message& message);
     void OnSave();
     void OnPrint();
+    // Save and Print: the output dialog over the rows as the list shows them.
+    void runOutput(bool toPrinter);
     void OnCopy();
     void OnCopyKey();
     void OnMarkAll();

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 namespace quorliner {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::namesIn;
 using testing::readFile;
 using testing::sampleRows;
@@ -239,28 +239,6 @@ TEST(PadFieldTest, CutsAndFillsByCharacters)
     for (const Case& c : cases)
         EXPECT_EQ(padField(c.text, c.width), c.expected) << c.text << " / " << c.width;
 }
-
-// Restores the file-size limit that makes writes fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST(ReportFileTest, LinesEndInCrLfAndReplaceTheOldFile)
 {

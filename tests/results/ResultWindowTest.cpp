@@ -405,22 +405,12 @@ TEST_F(ResultWindowTest, TheSummaryIsTheCaptionAndWindowButtonsCarryTheTitles)
     EXPECT_EQ(window->button(kAbortButton)->toolTip(), "Abort Search (Esc)");
 }
 
-TEST_F(ResultWindowTest, SaveAndPrintAndChangeColorReachTheirHooks)
+TEST_F(ResultWindowTest, ChangeColorReachesItsHook)
 {
     TempDir tree;
     tree.write("a.txt", "needle\n");
     CResultDialog* window = searchToEnd("*.txt", "needle", tree.path());
     ASSERT_NE(window, nullptr);
-
-    std::vector<bool> outputs;
-    CResultDialog::setOutputDialogRunner([&](CResultDialog& from, bool toPrinter) {
-        EXPECT_EQ(&from, window);
-        outputs.push_back(toPrinter);
-    });
-    window->button(kSaveButton)->click();
-    window->button(kPrintButton)->click();
-    EXPECT_EQ(outputs, (std::vector<bool>{false, true}));
-    CResultDialog::setOutputDialogRunner({});
 
     window->fileList().executeCommand(kFileListColorCommand);
     window->hitList().executeCommand(kHitListColorCommand);
