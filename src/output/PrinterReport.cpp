@@ -352,7 +352,7 @@ PrintResult printReport(QPrinter& printer, const PrintJob& job, ReportProgress& 
     PrintResult result;
     {
         QPdfWriter writer(&document);
-        writer.setResolution(printer.resolution());
+        writer.setResolution(kPdfDotsPerInch);
         writer.setPageLayout(printer.pageLayout());
         writer.setTitle(QString::fromUtf8(kPrintDocumentName));
         writer.setCreator(QString::fromUtf8(kApplicationTitle));

@@ -46,10 +46,16 @@ struct PrintResult {
 
 inline constexpr const char* kPrintDocumentName = "Quorliner Results ";
 
+// The report measures in device pixels: a 50-pixel margin, 5-pixel bars,
+// 2 pixels between lines, sized for paper printers of a few hundred dots
+// per inch. PDF output has no resolution of its own (Qt gives it 1200, where
+// those measures all but vanish), so a PDF is printed at a laser printer's.
+inline constexpr int kPdfDotsPerInch = 300;
+
 // Prints the report on `printer` as a document named "Quorliner Results ".
-// PDF output is made in memory and written over the output file only when
-// the document is complete, so a cancelled or failed report leaves the
-// previous file as it was.
+// PDF output, at `kPdfDotsPerInch`, is made in memory and written over the
+// output file only when the document is complete, so a cancelled or failed
+// report leaves the previous file as it was.
 PrintResult printReport(QPrinter& printer, const PrintJob& job, ReportProgress& progress);
 
 // The pages on any paged device: begun here, then ended, or aborted through

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reading a printed report back: the words of every page with their boxes
-// (poppler's `pdftotext -bbox`), and a page as an image (`pdftoppm`), both
-// in the pixels of the resolution the report was printed at.
+// (poppler's `pdftotext -bbox`), its fonts (`pdffonts`), and a page as an
+// image (`pdftoppm`), in the pixels of the resolution the report was
+// printed at.
 
 #include <QImage>
 #include <QProcess>
@@ -115,6 +116,24 @@ inline std::vector<PdfPage> readPdfPages(const std::string& pdf, int dpi)
                       [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
     }
     return pages;
+}
+
+// The fonts `pdf` uses (poppler's `pdffonts`), without the prefix of an
+// embedded subset, sorted and each once.
+inline std::vector<std::string> pdfFontNames(const std::string& pdf)
+{
+    const QStringList lines = runTool("pdffonts", {QString::fromStdString(pdf)}).split('\n', Qt::SkipEmptyParts);
+    std::vector<std::string> names;
+    // Two lines of headings, then one font a line, its name first.
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(' ', 0, 0, QString::SectionSkipEmpty);
+        static const QRegularExpression subset("^[A-Z]{6}\\+");
+        name.remove(subset);
+        names.push_back(name.toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 // Page `page` (1-based) rendered at `dpi`.

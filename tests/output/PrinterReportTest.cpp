@@ -4,6 +4,7 @@
 
 #include "output/PrinterReport.h"
 
+#include "framework/Fonts.h"
 #include "framework/ScriptedDialogs.h"
 #include "language/LanguageTable.h"
 #include "output/OutputCommand.h"
@@ -13,6 +14,7 @@
 #include "search/FoundFile.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -24,7 +26,8 @@
 namespace quorliner::testing {
 namespace {
 
-constexpr int kDpi = 144;
+// PDF output is printed at this resolution, whatever the printer says.
+constexpr int kDpi = kPdfDotsPerInch;
 constexpr double kLeftMargin = 50;
 const ReportHeader kHeader{"/data/src/", "*.c", "needle"};
 
@@ -46,14 +49,14 @@ private:
     int m_allowed;
 };
 
-// A PDF "printer" at a fixed resolution whose device pixels start at the
-// paper's corner, so the PDF's coordinates are the report's.
+// A PDF "printer" whose device pixels start at the paper's corner, so the
+// PDF's coordinates are the report's. Its own resolution (Qt's 1200) is not
+// the one the report is printed at.
 std::unique_ptr<QPrinter> pdfPrinter(const std::string& file)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(file));
-    printer->setResolution(kDpi);
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     return printer;
@@ -290,6 +293,66 @@ TEST_F(PrinterReportTest, TheHitIsMarkedExactlyWhereItsTextIs)
             EXPECT_EQ(runOf(image, below + 8, left, right, isBlack).first, -1) << "5 pixels, no more";
         }
     }
+}
+
+TEST_F(PrinterReportTest, ThePrintIsTenPointsOfTheChosenFaceAndStyle)
+{
+    const SampleRows sample = manyHits(3);
+    ReportOptions options;
+    options.withHeader = false;
+    struct Case {
+        FontDescription font;
+        std::string embedded;  // the font the PDF carries
+    };
+    const Case cases[] = {
+        {{.faceName = "DejaVu Sans", .height = 14}, "DejaVuSans"},
+        {{.faceName = "DejaVu Sans", .height = -40}, "DejaVuSans"},
+        {{.faceName = "DejaVu Serif", .height = 8, .weight = 700, .italic = 1}, "DejaVuSerif-BoldItalic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.embedded + " " + std::to_string(c.font.height));
+        const std::string pdf = m_dir.file("font.pdf");
+        auto printer = pdfPrinter(pdf);
+        PrintJob printJob = job(sample, options);
+        printJob.font = c.font;
+        CountingProgress progress;
+        ASSERT_EQ(printReport(*printer, printJob, progress).outcome, PrintOutcome::Printed);
+        EXPECT_EQ(pdfFontNames(pdf), std::vector<std::string>{c.embedded});
+
+        // The line pitch is the height of the face at 10 points of the
+        // device, plus 2 pixels, whatever size the font had.
+        QFont tenPoints = makeFont(c.font);
+        tenPoints.setPixelSize(kDpi * 10 / 72);
+        const double pitch = QFontMetrics(tenPoints).height() + 2;
+        const std::vector<PdfPage> pages = readPdfPages(pdf, kDpi);
+        const std::vector<PdfLine>& lines = pages.at(0).lines;
+        ASSERT_EQ(lines.size(), 4u);  // the file and its three hits
+        for (std::size_t line = 1; line < lines.size(); ++line)
+            EXPECT_NEAR(lines[line].top() - lines[line - 1].top(), pitch, 0.5) << line;
+    }
+}
+
+TEST_F(PrinterReportTest, TheColumnIsTheHitsColumnInTheWholeLineAndTheMarkIsOnItsText)
+{
+    // The line text of a hit far into a long line begins 255 bytes before
+    // the hit, not where the line does.
+    SampleRows sample;
+    sample.add(FoundFile::createDirectoryRow("/data/"));
+    FoundFile& file = sample.add(FoundFile::createFileRow("/data/", "wide.c"));
+    file.addHit(1000, 6, 12, "front needle back", 4, 700);
+    ReportOptions options;
+    options.withHeader = false;
+    const std::vector<PdfPage> pages = print(sample, options);
+    const PdfLine& hitLine = pages.at(0).lines.at(1);  // after the file; the directory row is empty
+    EXPECT_EQ(hitLine.text(), "4 701 front needle back");
+
+    const PdfWord* hit = hitLine.find("needle");
+    ASSERT_NE(hit, nullptr);
+    const QImage image = renderPdfPage(m_dir.file("report.pdf"), 1, kDpi);
+    const auto isGray = [](const QColor& c) { return std::abs(c.red() - 210) < 12 && std::abs(c.green() - 210) < 12; };
+    const auto run = runOf(image, static_cast<int>(hit->top + 1.5), 0, image.width(), isGray);
+    EXPECT_NEAR(run.first, hit->left, 2.0);
+    EXPECT_NEAR(run.second, hit->right, 2.0);
 }
 
 TEST_F(PrinterReportTest, CancellingLeavesThePreviousPdfAsItWas)
