@@ -74,6 +74,11 @@ bool takeInBatches(FoundFile& file, FoundFile& from, std::int64_t linesBefore, s
     }
     while (from.hitCount() > 0) {
         int most = spill->batchSize() - file.hitCount();
+        // A full record means its spill kept the hits, as it does while the
+        // search is stopping: the rest stay with it too, as when it holds
+        // more than a batch, instead of this loop waiting for room.
+        if (most == 0 && stopAt == kGoesOn)
+            most = -1;
         if (stopAt != kGoesOn) {
             int before = 0;
             for (const auto& hit : from.hits()) {
