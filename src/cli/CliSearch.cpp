@@ -234,6 +234,24 @@ void CliSearch::passAbortOn()
         m_worker->context().abortFlag.store(1);
 }
 
+// Writes the hits of a file named on its own as they are found, as the
+// walk hands them on.
+class CliSearch::WriteAsFound final : public HitSpill {
+public:
+    WriteAsFound(CliSearch& search, const std::string& shownPath) : m_search(search), m_shownPath(shownPath) {}
+
+    void spill(FoundFile& file) override
+    {
+        m_search.writeHitLines(file, m_shownPath);
+        m_search.m_found = m_search.m_found || m_search.m_current.anyHit;
+        file.clearHits();
+    }
+
+private:
+    CliSearch& m_search;
+    const std::string& m_shownPath;
+};
+
 void CliSearch::searchNamedFile(const std::string& path)
 {
     const std::string full = platform::fullPath(path);
@@ -244,8 +262,13 @@ void CliSearch::searchNamedFile(const std::string& path)
     platform::OpenedFileStatus status;
     // What is no regular file (any more) cannot be read as one.
     const bool regular = file.get() >= 0 && platform::openedFileDetails(file.get(), entry, status);
-    if (m_fileRequest->searchOpenedFile(*record, regular ? file.get() : -1, static_cast<std::int64_t>(status.size),
-                                        status.sparse, &m_abort) == 0)
+    WriteAsFound writer(*this, full);
+    if (takesHitsAsFound())
+        record->setHitSpill(&writer);
+    const int listed = m_fileRequest->searchOpenedFile(*record, regular ? file.get() : -1,
+                                                       static_cast<std::int64_t>(status.size), status.sparse, &m_abort);
+    record->setHitSpill(nullptr);
+    if (listed == 0)
         return;
     if (regular) {
         record->setDates(entry.lastWrite, entry.lastAccess, entry.creation, m_options.dateFormat);
@@ -269,7 +292,12 @@ void CliSearch::searchStream(int fd, const std::string& shownPath)
         size = ::fstat(copy->get(), &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
     }
     const int readable = copy && copy->get() >= 0 ? copy->get() : -1;
-    if (m_fileRequest->searchOpenedFile(*record, readable, size, false, &m_abort) == 0)
+    WriteAsFound writer(*this, shownPath);
+    if (takesHitsAsFound())
+        record->setHitSpill(&writer);
+    const int listed = m_fileRequest->searchOpenedFile(*record, readable, size, false, &m_abort);
+    record->setHitSpill(nullptr);
+    if (listed == 0)
         return;
     record->setSize(size);
     takeRecord(std::move(record), shownPath);

@@ -66,6 +66,7 @@ public:
 
 private:
     struct Operand;
+    class WriteAsFound;
 
     std::vector<Operand> operands() const;
     bool prepare(std::vector<Operand>& operands);

@@ -436,6 +436,10 @@ TEST(CliSearchTest, FileWithManyHitsIsWrittenInTheOrderFound)
         options.form = OutputForm::FilesWithMatches;
         EXPECT_EQ(runCli(options).out, dir.path() + "/a.txt\n" + dir.path() + "/b.txt\n" + dir.path() + "/c.txt\n");
     }
+    // Named on their own, as they stand.
+    CliOptions named = searchOf("e", dir.path() + "/a.txt");
+    named.paths = {dir.path() + "/a.txt", dir.path() + "/b.txt", dir.path() + "/c.txt"};
+    EXPECT_TRUE(runCli(named).out == expected);
 }
 
 TEST(CliSearchTest, DirectoryThatCannotBeListedIsNamedOnStandardError)
