@@ -114,7 +114,7 @@ void CShowText::applyFont()
     m_font = makeFont(m_config.fileViewFont());
     const QFontMetrics metrics(m_font);
     m_averageCharWidth = std::max(1, metrics.averageCharWidth());
-    m_lineHeight = std::max(1, metrics.height());
+    m_lineHeight = std::max(1, lineHeightOf(m_font));
     m_columnWidthPastEnd = QFontInfo(m_font).fixedPitch() ? std::max(1, metrics.horizontalAdvance(QLatin1Char(' '))) : 2;
     m_scroll.setMetrics(m_lineHeight, m_averageCharWidth);
     viewport()->setFont(m_font);

@@ -1,9 +1,11 @@
 #include "fileview/ViewMetrics.h"
 
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -39,6 +41,12 @@ const ViewMetrics& ViewMetrics::of(const QFont& font)
     if (!metrics)
         metrics = std::make_unique<ViewMetrics>(font);
     return *metrics;
+}
+
+int lineHeightOf(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return std::max(metrics.height(), metrics.ascent() + metrics.boundingRect(QLatin1Char('_')).bottom() + 1);
 }
 
 ViewMetrics::ViewMetrics(const QFont& font)

@@ -37,6 +37,11 @@ struct GlyphBatch {
     }
 };
 
+// The height of a line of text in `font`: the font's, or more where its
+// underscore reaches below the descent (DejaVu Sans Mono from 14 pt), as
+// the next line's background would otherwise cover it.
+int lineHeightOf(const QFont& font);
+
 class ViewMetrics {
 public:
     // The metrics of this font, made on first use and kept.

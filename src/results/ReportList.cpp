@@ -2,6 +2,7 @@
 
 #include "config/QvConfig.h"
 #include "fileview/FileViewIds.h"
+#include "fileview/ViewMetrics.h"
 #include "framework/Clipboard.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
@@ -76,7 +77,7 @@ int CReportList::columnWidthFor(int column, std::initializer_list<QString> sampl
 void CReportList::applyListFont(const FontDescription& description)
 {
     setFont(makeFont(description));
-    m_delegate->setRowHeight(QFontMetrics(font()).height() + 1);
+    m_delegate->setRowHeight(std::max(QFontMetrics(font()).height() + 1, lineHeightOf(font())));
     doItemsLayout();
     viewport()->update();
 }

@@ -106,6 +106,25 @@ TEST_F(ShowTextPaintTest, HitsLandOnTheRightCharactersOfAUtf8Line)
         EXPECT_EQ(cellColor(image, shown, character, 0), backgroundOf(RoleViewSearchHit)) << character;
 }
 
+// At DejaVu Sans Mono 14 pt the underscore lies below the descent: the
+// line must be high enough for it, or the next line's background, as wide
+// as this one, paints over it.
+TEST_F(ShowTextPaintTest, AnUnderscoreShowsAboveALineOfTheSameWidth)
+{
+    m_config->setFileViewFont({.faceName = "DejaVu Sans Mono", .height = -19, .weight = 400});
+    m_view->applyFont();
+    load(addFile("under.txt", "a_b\n   \n"));
+    const QImage image = paintedImage();
+    const QFontMetricsF metrics(makeFont(m_config->fileViewFont()));
+    int ink = 0;
+    for (int y = static_cast<int>(std::ceil(metrics.ascent())) + 1; y < image.height(); ++y) {
+        for (int x = static_cast<int>(metrics.horizontalAdvance(QLatin1Char('a')));
+             x < static_cast<int>(metrics.horizontalAdvance(QStringLiteral("a_"))); ++x)
+            ink += image.pixelColor(x, y) != backgroundOf(RoleViewText) ? 1 : 0;
+    }
+    EXPECT_GT(ink, 0);
+}
+
 TEST_F(ShowTextPaintTest, ScrolledSidewaysHitsAndTextStayAligned)
 {
     const std::string line = std::string(120, 'a') + " target " + std::string(120, 'b');
