@@ -257,7 +257,11 @@ void CResultDialog::placeWindow()
     // count as another place.
     for (const QWidget* other : others)
         request.taken.push_back(withFrame(other->geometry(), frame).topLeft());
-    setGeometry(withoutFrame(nextCascadePlace(request), frame));
+    const QRect place = nextCascadePlace(request);
+    request.taken.clear();
+    setGeometry(withoutFrame(place, frame));
+    if (place != nextCascadePlace(request))
+        m_cascadedPlace = geometry();
 }
 
 void CResultDialog::createButtons()
@@ -453,9 +457,12 @@ void CResultDialog::teardown()
     m_pendingStatus.reset();
 
     if (isCreated()) {
-        // All results windows share these settings: the one closed last wins.
+        // All results windows share these settings: the one closed last wins,
+        // but for the rectangle only a window where the user put it counts,
+        // so that the cascade does not creep from one session to the next.
         CQvConfig& config = m_host.config();
-        config.setResultWindowRect(toScreenRect(normalGeometry()));
+        if (m_cascadedPlace != normalGeometry())
+            config.setResultWindowRect(toScreenRect(normalGeometry()));
         config.setHorizontalSplitter(m_horizontalSplitter);
         config.setVerticalSplitter(m_verticalSplitter);
         m_fileList->saveColumnWidths();

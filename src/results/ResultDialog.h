@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,9 @@ private:
     // sink it uses.
     std::unique_ptr<SearchWorker> m_worker;
     bool m_tornDown = false;
+    // Where the cascade put a window off the stored rectangle; it stores
+    // its rectangle only once the user has moved or resized it.
+    std::optional<QRect> m_cascadedPlace;
 };
 
 } // namespace quorliner

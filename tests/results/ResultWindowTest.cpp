@@ -393,6 +393,41 @@ TEST_F(ResultWindowTest, TheLastClosedWindowLeavesItsLayoutInTheConfiguration)
     EXPECT_EQ(next->width(), 640);
 }
 
+// A cascaded window is not where the user put it: closing it leaves the
+// stored rectangle alone, so the next session's first window does not open
+// further down and smaller. Moved by the user, it stores its new place.
+TEST_F(ResultWindowTest, OnlyAWindowWhereTheUserPutItStoresItsRectangle)
+{
+    TempDir tree;
+    tree.write("a.txt", "needle\n");
+    const std::vector<int> orders[] = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    for (const std::vector<int>& order : orders) {
+        std::vector<CResultDialog*> windows;
+        for (int i = 0; i < 3; ++i) {
+            windows.push_back(searchToEnd("*.txt", "needle", tree.path()));
+            ASSERT_NE(windows.back(), nullptr);
+        }
+        const QRect first = windows[0]->geometry();
+        ASSERT_NE(windows[2]->geometry(), first) << "the third window is cascaded";
+        for (const int i : order)
+            windows[static_cast<std::size_t>(i)]->executeCommand(kIdCancel);
+        const ScreenRect rect = config().resultWindowRect();
+        EXPECT_EQ(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), first)
+            << "closed in the order " << order[0] << order[1] << order[2];
+    }
+
+    CResultDialog* first = searchToEnd("*.txt", "needle", tree.path());
+    CResultDialog* second = searchToEnd("*.txt", "needle", tree.path());
+    ASSERT_NE(second, nullptr);
+    const QRect moved = second->geometry().translated(30, 40);
+    second->setGeometry(moved);
+    QCoreApplication::processEvents();
+    first->executeCommand(kIdCancel);
+    second->executeCommand(kIdCancel);
+    const ScreenRect rect = config().resultWindowRect();
+    EXPECT_EQ(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), moved);
+}
+
 TEST_F(ResultWindowTest, TheSummaryIsTheCaptionAndWindowButtonsCarryTheTitles)
 {
     TempDir tree;
