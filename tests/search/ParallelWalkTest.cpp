@@ -204,6 +204,14 @@ std::vector<std::string> sequentialWalk(const SearchRequest& request)
     return streamOf(sink);
 }
 
+// Reading a file may renew its access time once; the second walk sees the
+// times that every later walk sees.
+std::vector<std::string> settledSequentialWalk(const SearchRequest& request)
+{
+    sequentialWalk(request);
+    return sequentialWalk(request);
+}
+
 std::vector<std::string> parallelWalk(const SearchRequest& request, const ParallelWalkSettings& settings,
                                       RecordingSink& sink, const std::atomic<int>* abortFlag = nullptr)
 {
@@ -248,10 +256,7 @@ bool sameOnEveryQuery(const std::string& pathText)
     for (const Query& query : kQueries) {
         SearchRequest request(query.patterns, query.text, pathText, true, query.caseSensitive, false);
         EXPECT_EQ(request.prepare(), 1);
-        // Reading a file may renew its access time once; the second walk
-        // sees the times that every later walk sees.
-        sequentialWalk(request);
-        const std::vector<std::string> expected = sequentialWalk(request);
+        const std::vector<std::string> expected = settledSequentialWalk(request);
         for (const int threads : {2, 3, 8}) {
             RecordingSink sink;
             EXPECT_EQ(parallelWalk(request, withThreads(threads), sink), expected)
@@ -417,7 +422,7 @@ TEST(ParallelWalk, TreesDeeperThanTheLongestPathAreWalkedWhole)
     for (const int start : {0, kLevels - 1}) {
         SearchRequest request("*.txt", "needle", chain.path(start), true, false, false);
         ASSERT_EQ(request.prepare(), 1);
-        const std::vector<std::string> expected = sequentialWalk(request);
+        const std::vector<std::string> expected = settledSequentialWalk(request);
         std::vector<std::string> found;
         for (const std::string& line : expected) {
             if (line.rfind("file ", 0) == 0)
