@@ -1,5 +1,6 @@
 #include "output/DlgPrint.h"
 
+#include "framework/Accessibility.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "language/LanguageTable.h"
@@ -121,11 +122,20 @@ void CDlgPrint::createControls()
     auto* output = new QGroupBox(QStringLiteral(" Ausgabe auf ... "), this);
     addControl(output, kOutputGroup);
     auto* outputGrid = new QGridLayout(output);
-    outputGrid->addWidget(makeRadio(kPrinterRadio, "Drucker"), 0, 0);
-    outputGrid->addWidget(makeNameEdit(kPrinterName), 0, 1);
+    // Each name box is read out with the radio that chooses it; left to
+    // itself an edit inside a group box is named by the box's title, the
+    // same for both.
+    auto* printerRadio = makeRadio(kPrinterRadio, "Drucker");
+    auto* printerName = makeNameEdit(kPrinterName);
+    setLabelFor(printerRadio, printerName);
+    outputGrid->addWidget(printerRadio, 0, 0);
+    outputGrid->addWidget(printerName, 0, 1);
     outputGrid->addWidget(makeButton(kChangePrinter, "Ändern"), 0, 2);
-    outputGrid->addWidget(makeRadio(kFileRadio, "Datei"), 1, 0);
-    outputGrid->addWidget(makeNameEdit(kFileName), 1, 1);
+    auto* fileRadio = makeRadio(kFileRadio, "Datei");
+    auto* fileName = makeNameEdit(kFileName);
+    setLabelFor(fileRadio, fileName);
+    outputGrid->addWidget(fileRadio, 1, 0);
+    outputGrid->addWidget(fileName, 1, 1);
     outputGrid->addWidget(makeButton(kChangeFile, "Ändern"), 1, 2);
     outputGrid->setColumnStretch(1, 1);
 

@@ -47,6 +47,11 @@ TEST_F(DlgPrintAccessTest, EveryControlIsNamedInTheLanguageOfTheRun)
         SCOPED_TRACE(language);
         const auto dialog = open(language, true);
         EXPECT_EQ(unnamedFocusableControls(dialog.get()), std::vector<std::string>{});
+        // A name box is read with the radio that chooses it, not the frame.
+        EXPECT_EQ(accessibleName(dialog->control(CDlgPrint::kPrinterName)),
+                  accessibleName(dialog->control(CDlgPrint::kPrinterRadio)));
+        EXPECT_EQ(accessibleName(dialog->control(CDlgPrint::kFileName)),
+                  accessibleName(dialog->control(CDlgPrint::kFileRadio)));
     }
 }
 
