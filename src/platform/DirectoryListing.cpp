@@ -300,18 +300,28 @@ bool OpenDirectory::list(std::vector<DirEntry>& entries, ListingDetail detail, L
 
 bool OpenDirectory::completeDetails(DirEntry& entry) const
 {
-    EntryStatus status;
-    if (m_fd < 0 || !statEntry(m_fd, entry.name.c_str(), true, status))
-        return false;
-    copyDetails(status, entry);
-    return true;
+    return m_fd >= 0 && completeDetailsAt(m_fd, entry.name.c_str(), entry);
 }
 
 int OpenDirectory::openFile(const std::string& name) const
 {
     if (m_fd < 0)
         return -1;
-    return openat(m_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return openFileAt(m_fd, name.c_str());
+}
+
+bool completeDetailsAt(int directory, const char* path, DirEntry& entry)
+{
+    EntryStatus status;
+    if (!statEntry(directory, path, true, status))
+        return false;
+    copyDetails(status, entry);
+    return true;
+}
+
+int openFileAt(int directory, const char* path)
+{
+    return openat(directory, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 bool openedFileDetails(int fd, DirEntry& entry, OpenedFileStatus& opened)

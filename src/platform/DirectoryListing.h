@@ -92,6 +92,13 @@ private:
     int m_error = 0;
 };
 
+// As `OpenDirectory::completeDetails` and `openFile`, for the file at `path`
+// from the directory open as `directory` (AT_FDCWD: the current one): its
+// name there, or a longer path (shorter than the system takes at once) from
+// an ancestor, so that a directory need not stay open while its files wait.
+bool completeDetailsAt(int directory, const char* path, DirEntry& entry);
+int openFileAt(int directory, const char* path);
+
 // What a search needs to know of a file it has opened.
 struct OpenedFileStatus {
     std::uint64_t size = 0;

@@ -1,6 +1,7 @@
 #include "search/DirectoryBase.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include "platform/Paths.h"
@@ -32,6 +33,12 @@ std::unique_ptr<platform::OpenDirectory> DirectoryBase::open(const std::string& 
     if (m_fd == AT_FDCWD)
         return std::make_unique<platform::OpenDirectory>(path);
     return std::make_unique<platform::OpenDirectory>(m_fd, path.substr(m_prefix));
+}
+
+bool DirectoryBase::reachesFilesOf(const std::string& directory) const
+{
+    // A separator and a name of at most NAME_MAX bytes follow.
+    return directory.size() - m_prefix + 1 + NAME_MAX < PATH_MAX;
 }
 
 std::shared_ptr<const DirectoryBase> DirectoryBase::forSubdirectories(const std::shared_ptr<const DirectoryBase>& base,

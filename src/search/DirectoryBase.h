@@ -25,6 +25,16 @@ public:
     // Opens `path`, a directory at or below this base.
     std::unique_ptr<platform::OpenDirectory> open(const std::string& path) const;
 
+    // Whether every file of `directory` (at or below this base) can be
+    // opened by its path from the base (`descriptor`, `fromBase`), without
+    // holding the directory itself open.
+    bool reachesFilesOf(const std::string& directory) const;
+    // The descriptor paths from this base start at (AT_FDCWD: the current
+    // directory), and the path of `path` (at or below it, a string that
+    // outlives the result) from there.
+    int descriptor() const { return m_fd; }
+    const char* fromBase(const std::string& path) const { return path.c_str() + m_prefix; }
+
     // The base the subdirectories of `path` are opened from, once `path` is
     // open as `opened`: `base` itself, or a new one on `opened` when the path
     // from `base` has grown long (`base` again when no descriptor is left).

@@ -103,7 +103,7 @@ PendingDirectory walkEntries(const WalkSettings& walk, std::string path,
             record->setHitSpill(&spill);
         walk.sink.searchStatus(std::make_unique<std::string>(record->fullPath()));
         const ListedFileSearch search =
-            searchListedFile(walk.request, listing, entry, *record, walk.abortFlag);
+            searchListedFile(walk.request, listing.descriptor(), entry.name.c_str(), entry, *record, walk.abortFlag);
         record->setHitSpill(nullptr);
         if (search.listed == 0)
             continue;

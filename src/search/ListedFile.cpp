@@ -9,7 +9,7 @@
 
 namespace quorliner {
 
-ListedFileSearch searchListedFile(const SearchRequest& request, const platform::OpenDirectory& listing,
+ListedFileSearch searchListedFile(const SearchRequest& request, int directory, const char* path,
                                   platform::DirEntry& entry, FoundFile& record, const std::atomic<int>* abortFlag,
                                   const FileSplit& split)
 {
@@ -17,11 +17,11 @@ ListedFileSearch searchListedFile(const SearchRequest& request, const platform::
     if (request.searchTextLength() == 0) {
         // Nothing is read; a file gone since the listing is left out, as
         // it would have been had the listing looked at it a moment later.
-        search.detailsKnown = listing.completeDetails(entry);
+        search.detailsKnown = platform::completeDetailsAt(directory, path, entry);
         search.listed = search.detailsKnown ? 1 : 0;
         return search;
     }
-    platform::FileDescriptor file(listing.openFile(entry.name));
+    platform::FileDescriptor file(platform::openFileAt(directory, path));
     platform::OpenedFileStatus status;
     const bool regular = file.get() >= 0 && platform::openedFileDetails(file.get(), entry, status);
     const auto size = static_cast<std::int64_t>(status.size);
@@ -36,7 +36,7 @@ ListedFileSearch searchListedFile(const SearchRequest& request, const platform::
     // that cannot be opened.
     search.listed = request.searchOpenedFile(record, regular ? file.get() : -1, size, status.sparse, abortFlag);
     if (search.listed != 0)
-        search.detailsKnown = regular || listing.completeDetails(entry);
+        search.detailsKnown = regular || platform::completeDetailsAt(directory, path, entry);
     return search;
 }
 

@@ -29,12 +29,13 @@ struct FileSplit {
     bool streaming = false;  // the parts keep few hits (see `FileParts`)
 };
 
-// Searches a file of an open directory, as the walk does for every file
-// whose name matches. Size and times are filled in when they can still be
-// found, from the open file before it is read where there is one. A regular
-// file of at least `split.from` bytes is opened and handed back as parts,
-// not searched.
-ListedFileSearch searchListedFile(const SearchRequest& request, const platform::OpenDirectory& listing,
+// Searches a listed file, as the walk does for every file whose name
+// matches: `path` from the directory open as `directory` (see
+// `platform::openFileAt`). Size and times are filled in when they can
+// still be found, from the open file before it is read where there is one.
+// A regular file of at least `split.from` bytes is opened and handed back
+// as parts, not searched.
+ListedFileSearch searchListedFile(const SearchRequest& request, int directory, const char* path,
                                   platform::DirEntry& entry, FoundFile& record, const std::atomic<int>* abortFlag,
                                   const FileSplit& split = {});
 

@@ -34,14 +34,17 @@ bool aborted(const std::atomic<int>* abortFlag)
     return abortFlag != nullptr && abortFlag->load(std::memory_order_relaxed) != 0;
 }
 
-// Directories listed ahead of the walk, at most: each holds its listing and
-// an open descriptor until the walk gets there.
+// Directories listed ahead of the walk, at most: each holds its listing
+// until the walk gets there.
 constexpr int kMaxListedAhead = 128;
-// Directories whose files are in the window, at most (each holds an open
-// descriptor while its files are read).
-constexpr int kMaxWindowDirectories = 64;
-// Files in the window per thread of the pool.
-constexpr std::size_t kWindowPerThread = 32;
+// While fewer are listed ahead, a thread lists before it reads files: the
+// walk can only go on where the directory it comes to has been listed.
+constexpr int kListedAheadLow = 32;
+// Directories whose files are in the window, at most.
+constexpr int kMaxWindowDirectories = 512;
+// Files in the window per thread of the pool: enough that the others go on
+// while the thread that reads the next file to report waits for a processor.
+constexpr std::size_t kWindowPerThread = 128;
 // Files a thread takes at once while many wait.
 constexpr std::size_t kClaimBatch = 8;
 // How often a waiting thread looks at the abort flag, which is set without
@@ -49,6 +52,18 @@ constexpr std::size_t kClaimBatch = 8;
 constexpr std::chrono::milliseconds kAbortPoll(20);
 // Looks for new work before a thread that ran dry sleeps.
 constexpr int kSpinRounds = 200;
+// How long the walk looks for the file or listing it waits for before it
+// sleeps.
+constexpr std::chrono::microseconds kWalkSpin(100);
+
+void pauseBriefly()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // A directory of the walk. Its state is guarded by the walk's mutex; what the
 // listing fills is written before the state becomes Listed and not changed
@@ -66,7 +81,10 @@ struct DirectoryNode {
     State state = State::Unlisted;
     bool listedAhead = false;
     int listError = 0;  // why the directory could not be listed
-    // Open while the files of the directory may still be read.
+    // Open while the files of the directory may still be read, where they
+    // cannot be opened by their paths from the base (see `reachesFilesOf`):
+    // closing a directory costs the thread that does it, and every
+    // directory kept open while its files wait uses up a descriptor.
     std::unique_ptr<platform::OpenDirectory> handle;
     std::vector<DirEntry> files;  // whose names match, in listing order
     std::vector<std::shared_ptr<DirectoryNode>> children;  // to walk, in listing order
@@ -87,8 +105,9 @@ struct WalkItem {
     State state = State::Waiting;
     std::atomic<bool> done{false};
     DirEntry entry;
-    // Made by whoever searches the file, so that the walk has less to do.
-    std::unique_ptr<std::string> status;
+    bool statusReported = false;  // by the walk
+    // Made by whoever searches the file, dates and size included, so that
+    // the walk has less to do.
     std::unique_ptr<FoundFile> record;  // null once dropped
     ListedFileSearch search;
     std::size_t partsHandedOut = 0;
@@ -227,7 +246,8 @@ private:
                 if (walked)
                     break;
                 // A listing ahead is not done yet.
-                m_itemDone.wait_for(lock, kAbortPoll);
+                if (!spinForWalk(lock, nullptr))
+                    m_itemDone.wait_for(lock, kAbortPoll);
                 continue;
             }
             waitForFront(lock);
@@ -377,10 +397,31 @@ private:
         }
         if (searchAPart(lock))
             return;
+        if (spinForWalk(lock, &front))
+            return;
         m_awaited.store(&front);
         if (!front.done.load())
             m_itemDone.wait_for(lock, kAbortPoll);
         m_awaited.store(nullptr);
+    }
+
+    // What the walk waits for, the front file or the listing of the next
+    // directory, mostly comes within microseconds, and a thread woken from
+    // sleep may wait far longer for a processor on a busy machine: the walk
+    // looks a little while before it sleeps. True when something came.
+    bool spinForWalk(std::unique_lock<std::mutex>& lock, const WalkItem* front)
+    {
+        const std::uint64_t seen = m_walkWake.load();
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kWalkSpin;
+        bool came = false;
+        while (!came && std::chrono::steady_clock::now() < until) {
+            for (int i = 0; i < 32; ++i)
+                pauseBriefly();
+            came = (front != nullptr && front->done.load()) || m_walkWake.load() != seen || stopping();
+        }
+        lock.lock();
+        return came;
     }
 
     // The items at the front that can be reported.
@@ -433,8 +474,7 @@ private:
 
     void reportFileStart(WalkItem& item)
     {
-        if (item.status != nullptr)
-            m_sink.searchStatus(std::move(item.status));
+        reportStatus(item);
         if (!m_directoryReported) {
             m_sink.searchFile(FoundFile::createDirectoryRow(item.directory->path));
             m_directoryReported = true;
@@ -459,7 +499,7 @@ private:
             break;
         }
         if (!item.streamGranted) {
-            m_sink.searchStatus(std::move(item.status));
+            reportStatus(item);
             // One thread would only now read the file, and would find the
             // abort before its first chunk: nothing read, nothing found.
             if (item.record == nullptr
@@ -469,12 +509,17 @@ private:
             return;
         }
         reportFileStart(item);
-        if (item.search.detailsKnown) {
-            const int dateFormat = m_dateFormat != nullptr ? m_dateFormat->load(std::memory_order_relaxed) : 0;
-            item.record->setDates(item.entry.lastWrite, item.entry.lastAccess, item.entry.creation, dateFormat);
-            item.record->setSize(static_cast<std::int64_t>(item.entry.size));
-        }
         m_sink.searchFile(std::move(item.record));
+    }
+
+    // Made here, not by whoever searched the file: the sink frees it on
+    // this thread, and memory freed where it was taken is cheaper to free.
+    void reportStatus(WalkItem& item)
+    {
+        if (item.statusReported)
+            return;
+        item.statusReported = true;
+        m_sink.searchStatus(std::make_unique<std::string>(platform::joinPath(item.directory->path, item.entry.name)));
     }
 
     // --- listings, by the walk or ahead of it --------------------------------
@@ -503,7 +548,7 @@ private:
                 node.files.push_back(std::move(entry));
             }
         }
-        if (!node.files.empty())
+        if (!node.files.empty() && !node.base->reachesFilesOf(node.path))
             node.handle = std::move(handle);
     }
 
@@ -559,8 +604,10 @@ private:
         lock.lock();
         node->state = DirectoryNode::State::Listed;
         node->listedAhead = true;
-        if (m_awaitedDirectory == node.get())
+        if (m_awaitedDirectory == node.get()) {
+            m_walkWake.fetch_add(1);
             m_itemDone.notify_one();
+        }
         return true;
     }
 
@@ -582,6 +629,8 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop && !stopping()) {
             if (searchAPart(lock))
+                continue;
+            if (m_listedAhead < kListedAheadLow && listAhead(lock))
                 continue;
             if (claimFiles(claimed)) {
                 lock.unlock();
@@ -656,12 +705,14 @@ private:
         split.streaming = m_streams;
         item.record = FoundFile::createFileRow(item.directory->path, item.entry.name);
         item.record->setHitBudget(m_request.hitBudget());
-        item.status = std::make_unique<std::string>(item.record->fullPath());
         ItemSpill spill(*this, item);
         if (m_streams)
             item.record->setHitSpill(&spill);
-        item.search =
-            searchListedFile(m_request, *item.directory->handle, item.entry, *item.record, m_abortFlag, split);
+        const DirectoryNode& directory = *item.directory;
+        const int at = directory.handle != nullptr ? directory.handle->descriptor() : directory.base->descriptor();
+        const char* path = directory.handle != nullptr ? item.entry.name.c_str()
+                                                       : directory.base->fromBase(item.record->fullPath());
+        item.search = searchListedFile(m_request, at, path, item.entry, *item.record, m_abortFlag, split);
         item.record->setHitSpill(nullptr);
         if (item.search.parts != nullptr) {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -670,10 +721,24 @@ private:
             wakeWorkers(2 * item.search.parts->count());
             return;
         }
-        if (item.search.listed == 0)
-            item.record.reset();
+        finishRecord(item);
         item.cut = aborted(m_abortFlag);
         markDone(item);
+    }
+
+    // Drops a file that is not listed, and gives a listed one its details
+    // as the walk would when it reports it.
+    void finishRecord(WalkItem& item) const
+    {
+        if (item.search.listed == 0) {
+            item.record.reset();
+            return;
+        }
+        if (item.search.detailsKnown) {
+            const int dateFormat = m_dateFormat != nullptr ? m_dateFormat->load(std::memory_order_relaxed) : 0;
+            item.record->setDates(item.entry.lastWrite, item.entry.lastAccess, item.entry.creation, dateFormat);
+            item.record->setSize(static_cast<std::int64_t>(item.entry.size));
+        }
     }
 
     // Hands the hits of a file on while it is searched.
@@ -701,6 +766,7 @@ private:
                     grantStream(item, lock);
                 } else {
                     item.streamWanted = true;
+                    m_walkWake.fetch_add(1);
                     m_itemDone.notify_one();
                     while (!item.streamGranted && !stopping())
                         m_streamGranted.wait_for(lock, kAbortPoll);
@@ -763,8 +829,7 @@ private:
         item.search.listed = item.search.parts->finish(*item.record, m_abortFlag);
         item.record->setHitSpill(nullptr);
         item.search.parts.reset();
-        if (item.search.listed == 0)
-            item.record.reset();
+        finishRecord(item);
         item.cut = aborted(m_abortFlag);
         markDone(item);
     }
@@ -809,6 +874,7 @@ private:
 
     std::atomic<WalkItem*> m_awaited{nullptr};  // the file the walk waits for
     std::atomic<std::uint64_t> m_workAdded{0};  // counts additions of work
+    std::atomic<std::uint64_t> m_walkWake{0};   // counts what the walk may wait for, but files done
 };
 
 } // namespace
