@@ -1,20 +1,61 @@
 #pragma once
 
-// Classification of 64-byte blocks for the text matcher and the file view's
-// scans: which bytes are CR, which are LF and which are of interest (a
-// candidate's first byte, a comment marker's). One bit per byte, bit i for
-// byte i, so line breaks are counted with popcount and events are visited
-// with count-trailing-zeros instead of a test per byte.
+// The scan of 64-byte blocks that the text matcher, the file view's line
+// index and its comment pass share: which bytes are CR, which are LF and
+// which are of interest (a candidate's first byte with probes of the text's
+// rarest bytes after it, a comment marker's first byte), as masks of one bit
+// per byte, bit i for byte i. Line breaks are then counted with popcount and
+// events visited with count-trailing-zeros instead of a test per byte.
+//
+// The scan runs with the widest vector instructions the processor has,
+// chosen once at run time; the plain byte-by-byte scan is kept beside them
+// and gives the same masks, which the tests compare.
 
+#include <cstddef>
 #include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <limits>
+#include <vector>
 
 namespace quorliner::bytescan {
 
-inline constexpr int kBlockSize = 64;
+inline constexpr std::size_t kBlockSize = 64;
+// Probes look at most this far past a candidate.
+inline constexpr std::size_t kMaxProbeOffset = 255;
+// Bytes a scan may read past the end of what it scans: a whole block, and a
+// whole block at the farthest probe.
+inline constexpr std::size_t kReadBeyond = kBlockSize + kMaxProbeOffset;
+
+enum class VectorLevel { Plain, Sse2, Avx2 };
+
+// The levels this processor runs, plain first and the widest last.
+const std::vector<VectorLevel>& supportedLevels();
+// The level that new scanners use: the widest, unless set otherwise.
+VectorLevel activeLevel();
+// False (and nothing changed) when the processor lacks the level.
+bool setActiveLevel(VectorLevel level);
+const char* levelName(VectorLevel level);
+
+// A byte at a fixed distance after a candidate that must have one of two
+// values (the same value twice for one).
+struct Probe {
+    std::size_t offset = 1;  // 1 … kMaxProbeOffset
+    unsigned char values[2] = {};
+};
+
+// Which positions are candidates: the byte there is one of `first` (none of
+// them CR or LF), and every probe holds.
+struct CandidateFilter {
+    int firstCount = 0;  // 0 … 4; 0: no byte starts a candidate
+    unsigned char first[4] = {};
+    int probeCount = 0;  // 0 … 2
+    Probe probes[2] = {};
+};
+
+struct BlockMasks {
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+    std::uint64_t candidates = 0;
+};
 
 // The baseline x86-64 has no popcount instruction, and the library call that
 // std::popcount becomes there costs more than this.
@@ -30,100 +71,45 @@ inline int countBits(std::uint64_t bits)
 #endif
 }
 
-struct BlockMasks {
-    std::uint64_t cr = 0;
-    std::uint64_t lf = 0;
-    std::uint64_t candidates = 0;
+// Line breaks so far. A CR counts a line and takes the byte after it, which
+// is then neither a line break nor a candidate; `skipNext` says that the
+// next byte is taken.
+struct LineState {
+    std::int64_t line = 1;
+    bool skipNext = false;
+    // Set by a scan that counted a line break: where in the data the line
+    // after the last one begins (after the byte a CR takes).
+    bool lineStartKnown = false;
+    std::size_t lineStart = 0;
+    // A block whose line breaks would take `line` past this is left to the
+    // caller: a scan for the next line break sets it to `line`, one that
+    // notes every so many lines to the next line it notes.
+    std::int64_t lineLimit = std::numeric_limits<std::int64_t>::max();
 };
 
-// `Count` values of the first byte of a candidate (0 to 4, none of them CR
-// or LF); with `Pair`, one of two values that the byte after it must have
-// (give the same value twice for one).
-template <int Count>
-struct CandidateBytes {
-    unsigned char values[Count > 0 ? Count : 1] = {};
-    unsigned char next[2] = {};
-};
+class BlockScanner {
+public:
+    explicit BlockScanner(const CandidateFilter& filter, VectorLevel level = activeLevel());
 
-#if defined(__SSE2__)
-
-template <int Count, bool Pair>
-struct Sse2Classifier {
-    explicit Sse2Classifier(const CandidateBytes<Count>& candidates)
-        : next0(_mm_set1_epi8(static_cast<char>(candidates.next[0])))
-        , next1(_mm_set1_epi8(static_cast<char>(candidates.next[1])))
+    // Scans the blocks of data[from, to) from `from` on. A block that holds
+    // no candidate, whose line breaks count plainly (no CR takes a CR) and
+    // keep within `state.lineLimit` is counted into `state`. The first block that is not is returned by its
+    // start, with its masks (bits for bytes from `to` on cleared), and
+    // `state` as it was before it; returns `to` when there is none. The
+    // scan reads up to kReadBeyond bytes past `to`; without probes, none
+    // past the last block that starts before `to`.
+    std::size_t next(const unsigned char* data, std::size_t from, std::size_t to, LineState& state,
+                     BlockMasks& masks) const
     {
-        for (int k = 0; k < Count; ++k)
-            wanted[k] = _mm_set1_epi8(static_cast<char>(candidates.values[k]));
+        return m_kernel(data, from, to, m_filter, state, masks);
     }
 
-    // The three masks of 16 bytes, in the low 16 bits of each.
-    void part(const unsigned char* at, unsigned& cr, unsigned& lf, unsigned& candidates) const
-    {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(13))));
-        lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(10))));
-        candidates = 0;
-        if constexpr (Count > 0) {
-            __m128i any = _mm_cmpeq_epi8(bytes, wanted[0]);
-            for (int k = 1; k < Count; ++k)
-                any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, wanted[k]));
-            if constexpr (Pair) {
-                const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-                any = _mm_and_si128(any, _mm_or_si128(_mm_cmpeq_epi8(after, next0), _mm_cmpeq_epi8(after, next1)));
-            }
-            candidates = static_cast<unsigned>(_mm_movemask_epi8(any));
-        }
-    }
+    using Kernel = std::size_t (*)(const unsigned char*, std::size_t, std::size_t, const CandidateFilter&,
+                                   LineState&, BlockMasks&);
 
-    __m128i wanted[Count > 0 ? Count : 1];
-    __m128i next0;
-    __m128i next1;
+private:
+    CandidateFilter m_filter;
+    Kernel m_kernel;
 };
-
-// Reads 65 bytes from `block` when `Pair` is set.
-template <int Count, bool Pair>
-inline BlockMasks classifyBlock(const unsigned char* block, const CandidateBytes<Count>& candidates)
-{
-    const Sse2Classifier<Count, Pair> classifier(candidates);
-    unsigned cr[4];
-    unsigned lf[4];
-    unsigned found[4];
-    classifier.part(block, cr[0], lf[0], found[0]);
-    classifier.part(block + 16, cr[1], lf[1], found[1]);
-    classifier.part(block + 32, cr[2], lf[2], found[2]);
-    classifier.part(block + 48, cr[3], lf[3], found[3]);
-    const auto join = [](const unsigned* parts) {
-        return std::uint64_t{parts[0]} | (std::uint64_t{parts[1]} << 16) | (std::uint64_t{parts[2]} << 32)
-               | (std::uint64_t{parts[3]} << 48);
-    };
-    return {join(cr), join(lf), join(found)};
-}
-
-#else
-
-template <int Count, bool Pair>
-inline BlockMasks classifyBlock(const unsigned char* block, const CandidateBytes<Count>& candidates)
-{
-    BlockMasks masks;
-    for (int i = 0; i < kBlockSize; ++i) {
-        const unsigned char byte = block[i];
-        const std::uint64_t bit = std::uint64_t{1} << i;
-        if (byte == 13)
-            masks.cr |= bit;
-        else if (byte == 10)
-            masks.lf |= bit;
-        bool candidate = false;
-        for (int k = 0; k < Count; ++k)
-            candidate = candidate || byte == candidates.values[k];
-        if (Pair)
-            candidate = candidate && (block[i + 1] == candidates.next[0] || block[i + 1] == candidates.next[1]);
-        if (candidate)
-            masks.candidates |= bit;
-    }
-    return masks;
-}
-
-#endif
 
 } // namespace quorliner::bytescan

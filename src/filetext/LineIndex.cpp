@@ -1,30 +1,24 @@
 #include "filetext/LineIndex.h"
 
-#include "common/ByteScan.h"
+#include <string.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
+#include "common/ByteScan.h"
+
 namespace quorliner {
 
 namespace {
 
-using bytescan::kBlockSize;
+constexpr auto kBlock = static_cast<std::int64_t>(bytescan::kBlockSize);
+// How far back a search for the last line break looks at a time.
+constexpr std::int64_t kBackStep = 4096;
 
 const unsigned char* bytesOf(const char* text)
 {
     return reinterpret_cast<const unsigned char*>(text);
-}
-
-// The CR and LF masks of the 64 bytes at `at`, of which only `valid` count.
-bytescan::BlockMasks breakMasks(const char* text, std::int64_t at, std::int64_t valid)
-{
-    if (valid >= kBlockSize)
-        return bytescan::classifyBlock<0, false>(bytesOf(text) + at, {});
-    unsigned char tail[kBlockSize] = {};
-    std::memcpy(tail, text + at, static_cast<std::size_t>(valid));
-    return bytescan::classifyBlock<0, false>(tail, {});
 }
 
 // The offset after the break that ends at `breakAt` (a CR or LF byte).
@@ -49,20 +43,21 @@ bool crEndsLine(const char* text, std::int64_t at)
     return run % 2 == 1;
 }
 
-// The last CR or LF before `offset`, or -1.
+// The last CR or LF before `offset`, or -1. A step at a time, so that a
+// file of CR breaks alone is not searched to its start for an LF.
 std::int64_t lastBreakBefore(const char* text, std::int64_t offset)
 {
-    std::int64_t end = offset;
-    while (end >= kBlockSize) {
-        const bytescan::BlockMasks masks = bytescan::classifyBlock<0, false>(bytesOf(text) + end - kBlockSize, {});
-        if (const std::uint64_t breaks = masks.cr | masks.lf; breaks != 0)
-            return end - 1 - std::countl_zero(breaks);
-        end -= kBlockSize;
+    for (std::int64_t end = offset; end > 0;) {
+        const std::int64_t start = std::max<std::int64_t>(0, end - kBackStep);
+        const auto* lf = static_cast<const char*>(::memrchr(text + start, '\n', static_cast<std::size_t>(end - start)));
+        const std::int64_t after = lf == nullptr ? start : lf - text + 1;
+        if (const auto* cr = static_cast<const char*>(::memrchr(text + after, '\r', static_cast<std::size_t>(end - after))))
+            return cr - text;
+        if (lf != nullptr)
+            return lf - text;
+        end = start;
     }
-    std::int64_t at = end - 1;
-    while (at >= 0 && !isBreak(text[at]))
-        --at;
-    return at;
+    return -1;
 }
 
 } // namespace
@@ -72,11 +67,18 @@ std::int64_t findLineBreak(const char* text, std::int64_t length, std::int64_t f
     if (text == nullptr)
         return length;
     std::int64_t at = std::max<std::int64_t>(from, 0);
-    while (at + kBlockSize <= length) {
-        const bytescan::BlockMasks masks = bytescan::classifyBlock<0, false>(bytesOf(text) + at, {});
-        if (const std::uint64_t breaks = masks.cr | masks.lf; breaks != 0)
-            return at + std::countr_zero(breaks);
-        at += kBlockSize;
+    if (const std::int64_t blocksEnd = at + std::max<std::int64_t>(length - at, 0) / kBlock * kBlock;
+        blocksEnd > at) {
+        // A line limit where the scan starts leaves every block with a break.
+        const bytescan::BlockScanner scanner({});
+        bytescan::LineState state;
+        state.lineLimit = state.line;
+        bytescan::BlockMasks masks;
+        const auto block = static_cast<std::int64_t>(scanner.next(
+            bytesOf(text), static_cast<std::size_t>(at), static_cast<std::size_t>(blocksEnd), state, masks));
+        if (block < blocksEnd)
+            return block + std::countr_zero(masks.cr | masks.lf);
+        at = blocksEnd;
     }
     while (at < length && !isBreak(text[at]))
         ++at;
@@ -134,35 +136,74 @@ void LineIndexer::scan(std::int64_t until, std::vector<std::int64_t>& starts)
         starts.push_back(0);
     }
     const std::int64_t end = std::min(until, m_length);
+    const bytescan::BlockScanner scanner({});
     while (!m_done && m_position < end) {
-        const std::int64_t valid = std::min<std::int64_t>(kBlockSize, m_length - m_position);
-        const bytescan::BlockMasks masks = breakMasks(m_text, m_position, valid);
-        const std::uint64_t taken = (masks.cr << 1) | (m_skipNext ? 1u : 0u);
-        std::uint64_t breaks = 0;
-        if ((masks.cr & taken) == 0) {
-            // No CR follows a CR: every CR ends a line, and an LF does
-            // unless a CR took it.
-            breaks = masks.cr | (masks.lf & ~taken);
-            m_skipNext = (masks.cr >> (kBlockSize - 1)) != 0;
+        const std::int64_t left = m_length - m_position;
+        if (left >= kBlock) {
+            const std::int64_t blocks = std::min(left / kBlock, (end - m_position + kBlock - 1) / kBlock);
+            scanBlocks(scanner, bytesOf(m_text) + m_position, blocks * kBlock, starts);
         } else {
-            std::uint64_t events = masks.cr | masks.lf;
-            int skip = m_skipNext ? 0 : kBlockSize + 1;
-            while (events != 0) {
-                const int i = std::countr_zero(events);
-                events &= events - 1;
-                if (i == skip)
-                    continue;
-                breaks |= std::uint64_t{1} << i;
-                if (((masks.cr >> i) & 1u) != 0)
-                    skip = i + 1;
-            }
-            m_skipNext = skip == kBlockSize;
+            // The last bytes, as a block of their own.
+            unsigned char tail[bytescan::kBlockSize] = {};
+            std::memcpy(tail, m_text + m_position, static_cast<std::size_t>(left));
+            scanBlocks(scanner, tail, left, starts);
         }
-        addBreaks(breaks, masks.cr, m_position, starts);
-        m_position += valid;
     }
     if (m_position >= m_length)
         m_done = true;
+}
+
+void LineIndexer::scanBlocks(const bytescan::BlockScanner& scanner, const unsigned char* data, std::int64_t length,
+                             std::vector<std::int64_t>& starts)
+{
+    const std::int64_t base = m_position;
+    const auto to = static_cast<std::size_t>(length);
+    std::size_t at = 0;
+    while (!m_done && at < to) {
+        // The scan counts the blocks that reach neither the next noted line
+        // nor the known count; this loop takes the others.
+        const std::int64_t nextNoted = (m_breaks / kLineIndexStep + 1) * kLineIndexStep;
+        bytescan::LineState state{m_breaks + 1, m_skipNext};
+        state.lineLimit = std::min(nextNoted - 1, m_known.value_or(INT64_MAX)) + 1;
+        bytescan::BlockMasks masks;
+        const std::size_t block = scanner.next(data, at, to, state, masks);
+        m_breaks = state.line - 1;
+        m_skipNext = state.skipNext;
+        if (block >= to) {
+            at = to;
+            break;
+        }
+        takeBlock(masks, base + static_cast<std::int64_t>(block), starts);
+        at = block + bytescan::kBlockSize;
+    }
+    m_position = base + static_cast<std::int64_t>(std::min(at, to));
+}
+
+void LineIndexer::takeBlock(const bytescan::BlockMasks& masks, std::int64_t base, std::vector<std::int64_t>& starts)
+{
+    constexpr int kBits = bytescan::kBlockSize;
+    const std::uint64_t taken = (masks.cr << 1) | (m_skipNext ? 1u : 0u);
+    std::uint64_t breaks = 0;
+    if ((masks.cr & taken) == 0) {
+        // No CR follows a CR: every CR ends a line, and an LF does unless a
+        // CR took it.
+        breaks = masks.cr | (masks.lf & ~taken);
+        m_skipNext = (masks.cr >> (kBits - 1)) != 0;
+    } else {
+        std::uint64_t events = masks.cr | masks.lf;
+        int skip = m_skipNext ? 0 : kBits + 1;
+        while (events != 0) {
+            const int i = std::countr_zero(events);
+            events &= events - 1;
+            if (i == skip)
+                continue;
+            breaks |= std::uint64_t{1} << i;
+            if (((masks.cr >> i) & 1u) != 0)
+                skip = i + 1;
+        }
+        m_skipNext = skip == kBits;
+    }
+    addBreaks(breaks, masks.cr, base, starts);
 }
 
 void LineIndexer::addBreaks(std::uint64_t breaks, std::uint64_t crs, std::int64_t base,

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/ByteScan.h"
+
 namespace quorliner {
 
 // Every 20th line start is kept: any line is then found by skipping at
@@ -62,6 +64,12 @@ public:
     std::int64_t lineCount() const { return m_known.value_or(m_breaks); }
 
 private:
+    // Indexes data[0, length), the bytes from m_position on (a copy of
+    // them for the last bytes, NUL after them to a whole block).
+    void scanBlocks(const bytescan::BlockScanner& scanner, const unsigned char* data, std::int64_t length,
+                    std::vector<std::int64_t>& starts);
+    // A block the scan left: the breaks of `masks`, at file offset `base`.
+    void takeBlock(const bytescan::BlockMasks& masks, std::int64_t base, std::vector<std::int64_t>& starts);
     void addBreaks(std::uint64_t breaks, std::uint64_t crs, std::int64_t base, std::vector<std::int64_t>& starts);
 
     const char* m_text;

@@ -71,10 +71,6 @@ CommentScanner::CommentScanner(const HighlightSet& set, const char* text, std::i
             events.table['\r'] = true;
             events.table['\n'] = true;
         }
-        // Unused places repeat the first value (any value is as good when
-        // there is none: the blocks are then not looked at).
-        for (int k = std::min(events.count, 4); k < 4; ++k)
-            events.values[static_cast<std::size_t>(k)] = events.values[0];
     }
 }
 
@@ -92,16 +88,31 @@ std::int64_t CommentScanner::nextEvent(std::int64_t from, std::int64_t limit) co
         return limit;
     const auto* bytes = reinterpret_cast<const unsigned char*>(m_text);
     if (events.count <= 4) {
-        bytescan::CandidateBytes<4> wanted;
-        std::copy(events.values.begin(), events.values.end(), wanted.values);
-        while (from + bytescan::kBlockSize <= limit) {
-            const bytescan::BlockMasks masks = bytescan::classifyBlock<4, false>(bytes + from, wanted);
-            std::uint64_t found = events.count > 0 ? masks.candidates : 0;
+        bytescan::CandidateFilter filter;
+        filter.firstCount = events.count;
+        std::copy_n(events.values.begin(), events.count, filter.first);
+        const bytescan::BlockScanner scanner(filter);
+        constexpr auto kBlock = static_cast<std::int64_t>(bytescan::kBlockSize);
+        const std::int64_t blocksEnd = from + std::max<std::int64_t>(limit - from, 0) / kBlock * kBlock;
+        while (from < blocksEnd) {
+            // A line limit where the scan starts leaves every block with a
+            // break; without one, a block is also left where a CR takes a CR.
+            bytescan::LineState state;
+            if (events.lineBreaks)
+                state.lineLimit = state.line;
+            bytescan::BlockMasks masks;
+            const auto block = static_cast<std::int64_t>(scanner.next(
+                bytes, static_cast<std::size_t>(from), static_cast<std::size_t>(blocksEnd), state, masks));
+            if (block >= blocksEnd) {
+                from = blocksEnd;
+                break;
+            }
+            std::uint64_t found = masks.candidates;
             if (events.lineBreaks)
                 found |= masks.cr | masks.lf;
             if (found != 0)
-                return from + std::countr_zero(found);
-            from += bytescan::kBlockSize;
+                return block + std::countr_zero(found);
+            from = block + kBlock;
         }
     }
     while (from < limit && !events.table[bytes[from]])

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/ByteScan.h"
 #include "platform/FileDescriptor.h"
 #include "platform/TextCoding.h"
-#include "search/BlockScanner.h"
 #include "search/FileReader.h"
 #include "search/FoundFile.h"
 #include "search/WildcardMatch.h"
@@ -112,7 +112,7 @@ public:
         , m_probeReach(probeReach(matcher.m_filter))
     {
         if (m_matcher.m_convertChunks)
-            m_convertedArea = alignedBlock(ScanBuffers::forThisThread().converted(kConvertedSize)) + blockscan::kBlockSize;
+            m_convertedArea = alignedBlock(ScanBuffers::forThisThread().converted(kConvertedSize)) + bytescan::kBlockSize;
     }
 
     // Searches [start, end) (end kNoEnd: to the end of the file); `skipFirst`:
@@ -307,21 +307,21 @@ private:
             scanWith(m_firstOnly, probed, m_got);
     }
 
-    void scanWith(const blockscan::BlockScanner& scanner, std::size_t from, std::size_t to)
+    void scanWith(const bytescan::BlockScanner& scanner, std::size_t from, std::size_t to)
     {
-        blockscan::LineState state{m_line, m_skipNext};
-        blockscan::BlockMasks masks;
+        bytescan::LineState state{m_line, m_skipNext};
+        bytescan::BlockMasks masks;
         std::size_t at = from;
         while ((at = scanner.next(m_scan, at, to, state, masks)) < to) {
             takeLineState(state);
-            scanEvents(at, masks, std::min(blockscan::kBlockSize, to - at));
+            scanEvents(at, masks, std::min(bytescan::kBlockSize, to - at));
             state = {m_line, m_skipNext};
-            at += blockscan::kBlockSize;
+            at += bytescan::kBlockSize;
         }
         takeLineState(state);
     }
 
-    void takeLineState(const blockscan::LineState& state)
+    void takeLineState(const bytescan::LineState& state)
     {
         m_line = state.line;
         m_skipNext = state.skipNext;
@@ -329,14 +329,14 @@ private:
             m_lineStart = m_offset + static_cast<std::int64_t>(state.lineStart);
     }
 
-    static blockscan::CandidateFilter firstBytesOf(const blockscan::CandidateFilter& filter)
+    static bytescan::CandidateFilter firstBytesOf(const bytescan::CandidateFilter& filter)
     {
-        blockscan::CandidateFilter first = filter;
+        bytescan::CandidateFilter first = filter;
         first.probeCount = 0;
         return first;
     }
 
-    static std::size_t probeReach(const blockscan::CandidateFilter& filter)
+    static std::size_t probeReach(const bytescan::CandidateFilter& filter)
     {
         std::size_t reach = 0;
         for (int p = 0; p < filter.probeCount; ++p)
@@ -344,10 +344,10 @@ private:
         return reach;
     }
 
-    void scanEvents(std::size_t base, const blockscan::BlockMasks& masks, std::size_t length)
+    void scanEvents(std::size_t base, const bytescan::BlockMasks& masks, std::size_t length)
     {
         std::uint64_t events = masks.cr | masks.lf | masks.candidates;
-        std::size_t skip = m_skipNext ? 0 : blockscan::kBlockSize + 1;
+        std::size_t skip = m_skipNext ? 0 : bytescan::kBlockSize + 1;
         while (events != 0) {
             const auto i = static_cast<std::size_t>(std::countr_zero(events));
             events &= events - 1;
@@ -530,22 +530,22 @@ private:
     // Bytes read after a chunk: every window that starts in it, with the
     // bytes that settle its last letter.
     static constexpr std::size_t kLookahead = TextMatcher::kWindowSize + kSequenceTail;
-    static constexpr std::size_t kSlack = blockscan::kReadBeyond + 1;
+    static constexpr std::size_t kSlack = bytescan::kReadBeyond + 1;
     // Chunks read at once: fewer calls, and the bytes around chunk edges in
     // memory.
     static constexpr std::size_t kReadBlock = 8 * TextMatcher::kChunkSize;
     // Chunks start on a block boundary, after room for the bytes read
     // before them: loads of a block then never straddle cache lines.
     static constexpr std::size_t kFront = 256;
-    static_assert(kFront >= TextMatcher::kContextBefore && kFront % blockscan::kBlockSize == 0);
-    static constexpr std::size_t kBufferSize = blockscan::kBlockSize + kFront + kReadBlock + kLookahead + kSlack;
+    static_assert(kFront >= TextMatcher::kContextBefore && kFront % bytescan::kBlockSize == 0);
+    static constexpr std::size_t kBufferSize = bytescan::kBlockSize + kFront + kReadBlock + kLookahead + kSlack;
     static constexpr std::size_t kConvertedSize =
-        2 * blockscan::kBlockSize + TextMatcher::kChunkSize + kSequenceTail + kSlack;
+        2 * bytescan::kBlockSize + TextMatcher::kChunkSize + kSequenceTail + kSlack;
 
     static unsigned char* alignedBlock(unsigned char* memory)
     {
         const auto address = reinterpret_cast<std::uintptr_t>(memory);
-        const std::uintptr_t block = blockscan::kBlockSize;
+        const std::uintptr_t block = bytescan::kBlockSize;
         return memory + ((block - address % block) % block);
     }
 
@@ -560,8 +560,8 @@ private:
     bool m_lowerNative;
     unsigned char* m_readArea;  // where the first chunk of each read goes
     unsigned char* m_convertedArea = nullptr;
-    blockscan::BlockScanner m_scanner;
-    blockscan::BlockScanner m_firstOnly;  // where probes would look past the known bytes
+    bytescan::BlockScanner m_scanner;
+    bytescan::BlockScanner m_firstOnly;  // where probes would look past the known bytes
     std::size_t m_probeReach;
     const unsigned char* m_read = nullptr;  // the last read's first byte
     std::int64_t m_bufferStart = 0;  // file offset of m_read[0]
@@ -736,7 +736,7 @@ void TextMatcher::chooseProbes()
         unsigned char values[2];
     };
     std::vector<Choice> choices;
-    const std::size_t literals = std::min(m_literalPrefix, blockscan::kMaxProbeOffset + 1);
+    const std::size_t literals = std::min(m_literalPrefix, bytescan::kMaxProbeOffset + 1);
     for (std::size_t k = 1; k < literals; ++k) {
         const auto wanted = static_cast<unsigned char>(m_text[k]);
         std::vector<unsigned char> raw;
@@ -765,7 +765,7 @@ void TextMatcher::chooseProbes()
                      [](const Choice& a, const Choice& b) { return a.frequency < b.frequency; });
     const std::size_t count = std::min<std::size_t>(choices.size(), std::size(m_filter.probes));
     for (std::size_t i = 0; i < count; ++i) {
-        blockscan::Probe& probe = m_filter.probes[i];
+        bytescan::Probe& probe = m_filter.probes[i];
         probe.offset = choices[i].offset;
         probe.values[0] = choices[i].values[0];
         probe.values[1] = choices[i].values[1];

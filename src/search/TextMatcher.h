@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "search/BlockScanner.h"
+#include "common/ByteScan.h"
 
 namespace quorliner {
 
@@ -99,7 +99,7 @@ private:
     bool m_matchesAnything = false;
     // Which bytes of the scanned chunk start a candidate: the raw bytes that
     // become the first byte, and probes of further bytes of the text.
-    blockscan::CandidateFilter m_filter;
+    bytescan::CandidateFilter m_filter;
     // Positions 1 … m_literalPrefix-1 of the text are plain bytes, checked
     // before a candidate window is built.
     std::size_t m_literalPrefix = 0;

@@ -6,6 +6,7 @@
 #include "filetext/LineIndex.h"
 #include "filetext/TextLines.h"
 
+#include "support/EveryVectorLevel.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ std::vector<std::int64_t> plainLineStarts(const std::string& text)
 }
 
 // Texts of few, many and clustered line breaks, bare CRs among them, long
-// enough to cross many 64-byte blocks.
+// enough to cross many 64-byte blocks, and a few of very long lines.
 std::vector<std::string> randomTexts()
 {
     std::mt19937 random(19);
@@ -145,62 +146,72 @@ std::vector<std::string> randomTexts()
         }
         texts.push_back(text);
     }
+    // Lines longer than a search back looks at a time.
+    texts.push_back(std::string(9000, 'a') + "\r" + std::string(5000, 'b') + "\r\r");
+    texts.push_back("\n" + std::string(10000, 'a'));
     return texts;
+}
+
+void checkWalksOf(const std::string& text)
+{
+    const auto length = static_cast<std::int64_t>(text.size());
+    const char* bytes = text.data();
+    std::vector<std::int64_t> starts = plainLineStarts(text);
+    const auto lineCount = static_cast<std::int64_t>(starts.size()) - 1;
+    SCOPED_TRACE(::testing::PrintToString(text));
+
+    const LineIndex index = buildLineIndex(bytes, length, std::nullopt);
+    EXPECT_EQ(index.lineCount, lineCount);
+    std::vector<std::int64_t> everyTwentieth;
+    for (std::size_t line = 0; line < starts.size(); line += kLineIndexStep) {
+        if (line == 0 || starts[line] < length)
+            everyTwentieth.push_back(starts[line]);
+    }
+    EXPECT_EQ(index.starts, everyTwentieth);
+
+    for (std::size_t line = 0; line < starts.size(); ++line) {
+        const std::int64_t start = starts[line];
+        ASSERT_EQ(lineStartOf(index.starts, bytes, length, static_cast<std::int64_t>(line)), std::min(start, length));
+        if (line + 1 < starts.size() && starts[line + 1] <= length) {
+            ASSERT_EQ(previousLineStart(bytes, starts[line + 1]), start) << "line " << line;
+        }
+        const std::int64_t end = line + 1 < starts.size() ? starts[line + 1] : length;
+        for (std::int64_t offset = start; offset < std::min(end, length); ++offset) {
+            // The byte a CR swallowed counts to the line after it.
+            const bool swallowed = offset > start && offset + 1 == end && bytes[offset - 1] == '\r'
+                                   && offset - 1 == start + lineLengthAt(bytes, length, start);
+            ASSERT_EQ(lineStartBefore(bytes, offset), swallowed ? end : start) << "offset " << offset;
+        }
+    }
+
+    // A growing index, reached only a little way, and the line of a hit
+    // further on find the same lines as the finished index.
+    LineIndexer indexer(bytes, length, std::nullopt);
+    std::vector<std::int64_t> growing;
+    indexer.scan(length / 3, growing);
+    TextLines lines;
+    lines.reset(bytes, length);
+    lines.setIndex(&growing, false);
+    const std::size_t hitLine = starts.size() * 2 / 3;
+    if (starts[hitLine] < length)
+        lines.setAnchor(static_cast<std::int64_t>(hitLine), starts[hitLine]);
+    for (std::size_t line = starts.size() + 1; line-- > 0;) {
+        ASSERT_EQ(lines.lineStart(static_cast<std::int64_t>(line)),
+                  lineStartOf(index.starts, bytes, length, static_cast<std::int64_t>(line)))
+            << "line " << line;
+    }
+    indexer.scan(length, growing);
+    EXPECT_EQ(growing, index.starts);
+    EXPECT_EQ(indexer.lineCount(), lineCount);
 }
 
 TEST(LineIndexTest, FastWalksAgreeWithThePlainLineRule)
 {
-    for (const std::string& text : randomTexts()) {
-        const auto length = static_cast<std::int64_t>(text.size());
-        const char* bytes = text.data();
-        std::vector<std::int64_t> starts = plainLineStarts(text);
-        const auto lineCount = static_cast<std::int64_t>(starts.size()) - 1;
-        SCOPED_TRACE(::testing::PrintToString(text));
-
-        const LineIndex index = buildLineIndex(bytes, length, std::nullopt);
-        EXPECT_EQ(index.lineCount, lineCount);
-        std::vector<std::int64_t> everyTwentieth;
-        for (std::size_t line = 0; line < starts.size(); line += kLineIndexStep) {
-            if (line == 0 || starts[line] < length)
-                everyTwentieth.push_back(starts[line]);
-        }
-        EXPECT_EQ(index.starts, everyTwentieth);
-
-        for (std::size_t line = 0; line < starts.size(); ++line) {
-            const std::int64_t start = starts[line];
-            ASSERT_EQ(lineStartOf(index.starts, bytes, length, static_cast<std::int64_t>(line)), std::min(start, length));
-            if (line + 1 < starts.size() && starts[line + 1] <= length) {
-                ASSERT_EQ(previousLineStart(bytes, starts[line + 1]), start) << "line " << line;
-            }
-            const std::int64_t end = line + 1 < starts.size() ? starts[line + 1] : length;
-            for (std::int64_t offset = start; offset < std::min(end, length); ++offset) {
-                // The byte a CR swallowed counts to the line after it.
-                const bool swallowed = offset > start && offset + 1 == end && bytes[offset - 1] == '\r'
-                                       && offset - 1 == start + lineLengthAt(bytes, length, start);
-                ASSERT_EQ(lineStartBefore(bytes, offset), swallowed ? end : start) << "offset " << offset;
-            }
-        }
-
-        // A growing index, reached only a little way, and the line of a hit
-        // further on find the same lines as the finished index.
-        LineIndexer indexer(bytes, length, std::nullopt);
-        std::vector<std::int64_t> growing;
-        indexer.scan(length / 3, growing);
-        TextLines lines;
-        lines.reset(bytes, length);
-        lines.setIndex(&growing, false);
-        const std::size_t hitLine = starts.size() * 2 / 3;
-        if (starts[hitLine] < length)
-            lines.setAnchor(static_cast<std::int64_t>(hitLine), starts[hitLine]);
-        for (std::size_t line = starts.size() + 1; line-- > 0;) {
-            ASSERT_EQ(lines.lineStart(static_cast<std::int64_t>(line)),
-                      lineStartOf(index.starts, bytes, length, static_cast<std::int64_t>(line)))
-                << "line " << line;
-        }
-        indexer.scan(length, growing);
-        EXPECT_EQ(growing, index.starts);
-        EXPECT_EQ(indexer.lineCount(), lineCount);
-    }
+    const std::vector<std::string> texts = randomTexts();
+    testing::atEveryVectorLevel([&] {
+        for (const std::string& text : texts)
+            checkWalksOf(text);
+    });
 }
 
 TEST(DisplayLineTest, DosTextIsConvertedForDisplayWithByteColumnsKept)

@@ -3,6 +3,7 @@
 #include "highlight/CommentScan.h"
 
 #include "highlight/HighlightSet.h"
+#include "support/EveryVectorLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,27 @@ std::vector<CommentRange> plainCommentRanges(const HighlightSet& set, const std:
     return ranges;
 }
 
+void checkScansOf(const HighlightSet& rules, const std::string& alphabet, std::mt19937& random)
+{
+    for (int round = 0; round < 400; ++round) {
+        std::string text(random() % 600, 'x');
+        // Sparse markers, so that the jumps cross whole blocks.
+        for (char& c : text) {
+            if (random() % 8 == 0)
+                c = alphabet[random() % alphabet.size()];
+        }
+        const std::vector<CommentRange> expected = plainCommentRanges(rules, text);
+        EXPECT_EQ(scan(rules, text), expected) << ::testing::PrintToString(text);
+        CommentScanner scanner(rules, text.data(), static_cast<std::int64_t>(text.size()));
+        std::vector<CommentRange> stepwise;
+        while (!scanner.done()) {
+            scanner.scan(scanner.position() + 1 + static_cast<std::int64_t>(random() % 100), stepwise);
+            ASSERT_LE(scanner.openComment(), scanner.position());
+        }
+        EXPECT_EQ(stepwise, expected) << ::testing::PrintToString(text);
+    }
+}
+
 TEST(CommentScanner, AgreesWithThePlainPassInOneGoAndInSteps)
 {
     HighlightDefinitions definitions;
@@ -147,27 +169,11 @@ TEST(CommentScanner, AgreesWithThePlainPassInOneGoAndInSteps)
     definitions.loadFromBytes("{\r\nstring=\",'\r\nstartkom=/*\r\nendekom=*/\r\n"
                               "{\r\nstring=\",',`\r\nstartkom=(*,{,/*,<!--\r\nendekom=*),},*/,-->\r\n");
     const std::string alphabet = "ab /*\"'`(){}<!-->\r\n";
-    std::mt19937 random(15);
-    for (int set = 1; set <= 2; ++set) {
-        const HighlightSet& rules = *definitions.at(set);
-        for (int round = 0; round < 400; ++round) {
-            std::string text(random() % 600, 'x');
-            // Sparse markers, so that the jumps cross whole blocks.
-            for (char& c : text) {
-                if (random() % 8 == 0)
-                    c = alphabet[random() % alphabet.size()];
-            }
-            const std::vector<CommentRange> expected = plainCommentRanges(rules, text);
-            EXPECT_EQ(scan(rules, text), expected) << ::testing::PrintToString(text);
-            CommentScanner scanner(rules, text.data(), static_cast<std::int64_t>(text.size()));
-            std::vector<CommentRange> stepwise;
-            while (!scanner.done()) {
-                scanner.scan(scanner.position() + 1 + static_cast<std::int64_t>(random() % 100), stepwise);
-                ASSERT_LE(scanner.openComment(), scanner.position());
-            }
-            EXPECT_EQ(stepwise, expected) << ::testing::PrintToString(text);
-        }
-    }
+    testing::atEveryVectorLevel([&] {
+        std::mt19937 random(15);
+        for (int set = 1; set <= 2; ++set)
+            checkScansOf(*definitions.at(set), alphabet, random);
+    });
 }
 
 } // namespace

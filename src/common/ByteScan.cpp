@@ -1,4 +1,4 @@
-#include "search/BlockScanner.h"
+#include "common/ByteScan.h"
 
 #include <atomic>
 #include <cassert>
@@ -8,12 +8,13 @@
 #include <immintrin.h>
 #endif
 
-namespace quorliner::blockscan {
+namespace quorliner::bytescan {
 namespace {
 
 // Settles a classified block where its line breaks count plainly: no
-// candidate, and no CR takes a CR (while none does, every CR counts and an LF
-// counts unless a CR took it). Bits from `length` on are cleared first.
+// candidate, no CR takes a CR (while none does, every CR counts and an LF
+// counts unless a CR took it), and the count keeps within the line limit.
+// Bits from `length` on are cleared first.
 template <bool HardwarePopcount>
 inline bool settleBlock(BlockMasks& masks, std::size_t base, std::size_t length, LineState& state)
 {
@@ -30,10 +31,14 @@ inline bool settleBlock(BlockMasks& masks, std::size_t base, std::size_t length,
         return false;
     const std::uint64_t counted = masks.cr | (masks.lf & ~taken);
     if (counted != 0) {
+        int count = 0;
         if constexpr (HardwarePopcount)
-            state.line += __builtin_popcountll(counted);
+            count = __builtin_popcountll(counted);
         else
-            state.line += countBits(counted);
+            count = countBits(counted);
+        if (count > state.lineLimit - state.line)
+            return false;
+        state.line += count;
         const auto last = static_cast<std::size_t>(63 - __builtin_clzll(counted));
         state.lineStart = base + last + (((masks.cr >> last) & 1u) != 0 ? 2 : 1);
         state.lineStartKnown = true;
@@ -302,4 +307,4 @@ BlockScanner::BlockScanner(const CandidateFilter& filter, VectorLevel level) : m
 #endif
 }
 
-} // namespace quorliner::blockscan
+} // namespace quorliner::bytescan

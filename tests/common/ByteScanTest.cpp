@@ -1,6 +1,7 @@
 // Every vector level of the block scan against the plain one: the same
 // blocks left to the caller, the same masks and the same line counts, for
-// every number of first bytes and probes, at every alignment and length.
+// every number of first bytes and probes, with and without a line limit, at
+// every alignment and length.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "search/BlockScanner.h"
+#include "common/ByteScan.h"
 
-namespace quorliner::blockscan {
+namespace quorliner::bytescan {
 namespace {
 
 struct Step {
@@ -19,16 +20,21 @@ struct Step {
     LineState state;
 };
 
+// `lineStep`: the line limit is that many lines on from where each scan
+// starts (0: none).
 std::vector<Step> scanAll(const CandidateFilter& filter, VectorLevel level, const unsigned char* data,
-                          std::size_t from, std::size_t to)
+                          std::size_t from, std::size_t to, std::int64_t lineStep)
 {
     const BlockScanner scanner(filter, level);
     std::vector<Step> steps;
     LineState state;
     std::size_t at = from;
     for (;;) {
+        if (lineStep > 0)
+            state.lineLimit = state.line + lineStep;
         BlockMasks masks;
         at = scanner.next(data, at, to, state, masks);
+        EXPECT_LE(state.line, state.lineLimit);
         steps.push_back({at, masks, state});
         if (at >= to)
             break;
@@ -76,12 +82,16 @@ TEST(BlockScanner, EveryLevelAgreesWithThePlainScan)
             for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{31}}) {
                 for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
                                                  std::size_t{65}, std::size_t{1000}, std::size_t{4096}}) {
-                    const std::string expected =
-                        describe(scanAll(filter, VectorLevel::Plain, data.data() + from, 0, length));
-                    for (const VectorLevel level : supportedLevels()) {
-                        EXPECT_EQ(describe(scanAll(filter, level, data.data() + from, 0, length)), expected)
-                            << levelName(level) << ", " << firstCount << " first bytes, " << probeCount
-                            << " probes, from " << from << ", length " << length;
+                    for (const std::int64_t lineStep : {0, 1, 20}) {
+                        const std::string expected =
+                            describe(scanAll(filter, VectorLevel::Plain, data.data() + from, 0, length, lineStep));
+                        for (const VectorLevel level : supportedLevels()) {
+                            EXPECT_EQ(describe(scanAll(filter, level, data.data() + from, 0, length, lineStep)),
+                                      expected)
+                                << levelName(level) << ", " << firstCount << " first bytes, " << probeCount
+                                << " probes, from " << from << ", length " << length << ", line step "
+                                << lineStep;
+                        }
                     }
                 }
             }
@@ -100,4 +110,4 @@ TEST(BlockScanner, ActiveLevelIsOneTheProcessorHas)
 }
 
 } // namespace
-} // namespace quorliner::blockscan
+} // namespace quorliner::bytescan
