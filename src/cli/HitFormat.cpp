@@ -1,5 +1,7 @@
 #include "cli/HitFormat.h"
 
+#include <charconv>
+
 #include "platform/TextCoding.h"
 #include "search/SearchHit.h"
 
@@ -218,10 +220,28 @@ std::string base64(std::string_view bytes)
 void appendPlainHit(std::string& out, std::string_view path, const SearchHit& hit, bool dosText,
                     const PlainStyle& style)
 {
+    // Every hit of a file with millions of them comes through here.
+    char numbers[48];
+    char* end = std::to_chars(numbers, numbers + sizeof numbers, hit.line).ptr;
+    const auto lineDigits = static_cast<std::size_t>(end - numbers);
+    end = std::to_chars(end, numbers + sizeof numbers, hit.lineColumn + 1).ptr;
+    const std::string_view line(numbers, lineDigits);
+    const std::string_view column(numbers + lineDigits, static_cast<std::size_t>(end - numbers) - lineDigits);
+    if (!style.color && !dosText) {
+        out += path;
+        out += style.nullAfterPath ? '\0' : ':';
+        out += line;
+        out += ':';
+        out += column;
+        out += ':';
+        out += hit.lineText;
+        out += '\n';
+        return;
+    }
     appendPath(out, path, style);
-    appendColored(out, std::to_string(hit.line), style.colors.number, style);
+    appendColored(out, line, style.colors.number, style);
     appendSeparator(out, style);
-    appendColored(out, std::to_string(hit.lineColumn + 1), style.colors.number, style);
+    appendColored(out, column, style.colors.number, style);
     appendSeparator(out, style);
     const std::string_view text = hit.lineText;
     const bool marked = style.color && !style.colors.hit.empty() && hit.startColumn >= 0 &&
