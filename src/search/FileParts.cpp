@@ -19,7 +19,7 @@ FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, 
         part.hits = FoundFile::createFileRow("", "");
         part.hits->setHitBudget(budget);
         if (streaming) {
-            part.overflow = std::make_unique<Overflow>(m_kept, budget);
+            part.overflow = std::make_unique<Overflow>(*this, m_parts.size(), budget);
             part.hits->setHitSpill(part.overflow.get());
         }
         if (size - start > partSize) {
@@ -30,26 +30,43 @@ FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, 
         m_parts.push_back(std::move(part));
         break;
     }
+    if (streaming) {
+        m_givenUp = std::make_unique<std::atomic<bool>[]>(m_parts.size());
+        for (std::size_t i = 0; i < m_parts.size(); ++i)
+            m_givenUp[i].store(false);
+    }
 }
 
 void FileParts::search(std::size_t index, const std::atomic<int>* abortFlag)
 {
     Part& part = m_parts[index];
-    part.result = m_matcher.searchPart(*part.hits, m_file.get(), m_size, m_sparse, part.start, part.end, abortFlag);
+    const std::atomic<bool>* const givenUp = m_givenUp != nullptr ? &m_givenUp[index] : nullptr;
+    if (givenUp != nullptr && givenUp->load())
+        return;
+    part.result =
+        m_matcher.searchPart(*part.hits, m_file.get(), m_size, m_sparse, part.start, part.end, abortFlag, givenUp);
 }
 
-FileParts::Overflow::Overflow(std::atomic<std::int64_t>& kept, const std::shared_ptr<HitBudget>& budget)
-    : aside(FoundFile::createFileRow("", "")), m_kept(kept)
+void FileParts::giveUpFrom(std::size_t index)
+{
+    for (std::size_t i = index; i < m_parts.size(); ++i)
+        m_givenUp[i].store(true, std::memory_order_relaxed);
+}
+
+FileParts::Overflow::Overflow(FileParts& parts, std::size_t index, const std::shared_ptr<HitBudget>& budget)
+    : aside(FoundFile::createFileRow("", "")), m_parts(parts), m_index(index)
 {
     aside->setHitBudget(budget);
 }
 
 void FileParts::Overflow::spill(FoundFile& file)
 {
-    if (!happened && m_kept.fetch_add(file.hitCount()) + file.hitCount() <= kMostKept) {
+    if (!happened && m_parts.m_kept.fetch_add(file.hitCount()) + file.hitCount() <= kMostKept) {
         aside->takeHits(file, 0, 0);
         return;
     }
+    if (!happened)
+        m_parts.giveUpFrom(m_index);
     happened = true;
     aside->clearHits();
     file.clearHits();

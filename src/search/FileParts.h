@@ -27,7 +27,8 @@ public:
     // With `streaming`, the parts together keep no more than `kMostKept`
     // hits: the part whose hits would pass that keeps none, nor do those
     // after it, and `finish` searches the file on from that part's start in
-    // one go, handing the hits on as it finds them.
+    // one go, handing the hits on as it finds them. Those parts are of no
+    // use from then on: they stop, and those not begun are not searched.
     FileParts(const TextMatcher& matcher, platform::FileDescriptor file, std::int64_t size, bool sparse,
               std::int64_t partSize, const std::shared_ptr<HitBudget>& budget = nullptr, bool streaming = false);
 
@@ -55,7 +56,7 @@ private:
     // so.
     class Overflow final : public HitSpill {
     public:
-        Overflow(std::atomic<std::int64_t>& kept, const std::shared_ptr<HitBudget>& budget);
+        Overflow(FileParts& parts, std::size_t index, const std::shared_ptr<HitBudget>& budget);
         void spill(FoundFile& file) override;
         int batchSize() const override { return kBatch; }
 
@@ -64,7 +65,8 @@ private:
         std::unique_ptr<FoundFile> aside;  // the part's first hits, in order
 
     private:
-        std::atomic<std::int64_t>& m_kept;
+        FileParts& m_parts;
+        std::size_t m_index;
     };
 
     struct Part {
@@ -75,6 +77,10 @@ private:
         std::unique_ptr<Overflow> overflow;  // streaming only
     };
 
+    // Part `index` and those after it are searched on from the first of
+    // them: they stop.
+    void giveUpFrom(std::size_t index);
+
     int searchOnFrom(const Part& part, FoundFile& file, std::int64_t linesBefore, std::int64_t lineStart, bool found,
                      const std::atomic<int>* abortFlag);
 
@@ -84,6 +90,7 @@ private:
     std::int64_t m_size;
     bool m_sparse;
     std::vector<Part> m_parts;
+    std::unique_ptr<std::atomic<bool>[]> m_givenUp;  // by part, streaming
 };
 
 } // namespace quorliner

@@ -117,7 +117,8 @@ public:
 
     // Searches [start, end) (end kNoEnd: to the end of the file); `skipFirst`:
     // a CR just before `start` takes the byte there.
-    PartResult run(std::int64_t start, std::int64_t end, bool skipFirst, const std::atomic<int>* abortFlag)
+    PartResult run(std::int64_t start, std::int64_t end, bool skipFirst, const std::atomic<int>* abortFlag,
+                   const std::atomic<bool>* giveUp)
     {
         m_offset = start;
         m_end = end;
@@ -126,7 +127,7 @@ public:
         PartResult result;
         std::int64_t dataEnd = m_skipHoles ? start : kNoEnd;
         for (;;) {
-            if (aborted(abortFlag)) {
+            if (aborted(abortFlag) || (giveUp != nullptr && giveUp->load(std::memory_order_relaxed))) {
                 result.end = PartResult::End::Aborted;
                 break;
             }
@@ -840,7 +841,8 @@ int TextMatcher::searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bo
 
 TextMatcher::PartResult TextMatcher::searchPart(FoundFile& hits, int fd, std::int64_t size, bool sparse,
                                                 std::int64_t start, std::int64_t end,
-                                                const std::atomic<int>* abortFlag) const
+                                                const std::atomic<int>* abortFlag,
+                                                const std::atomic<bool>* giveUp) const
 {
     assert(start % static_cast<std::int64_t>(kChunkSize) == 0 && "parts start on chunk edges");
     // A CR takes the byte after it, so a run of CRs just before the part
@@ -864,7 +866,7 @@ TextMatcher::PartResult TextMatcher::searchPart(FoundFile& hits, int fd, std::in
         at = from;
     }
     FileScan scan(*this, hits, fd, size, sparse);
-    return scan.run(start, end == kToEnd ? kNoEnd : end, skipFirst, abortFlag);
+    return scan.run(start, end == kToEnd ? kNoEnd : end, skipFirst, abortFlag, giveUp);
 }
 
 } // namespace quorliner

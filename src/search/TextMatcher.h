@@ -64,9 +64,11 @@ public:
     // kToEnd: to the end of the file), as one search of the whole file
     // searches them; `start` and `end` lie on chunk edges. Hits go to `hits`
     // with line numbers counted from 1 at `start`, and the hits of that first
-    // line with line columns counted from `start`.
+    // line with line columns counted from `start`. `giveUp` (may be null)
+    // ends the search as the abort flag does, for this part alone.
     PartResult searchPart(FoundFile& hits, int fd, std::int64_t size, bool sparse, std::int64_t start,
-                          std::int64_t end, const std::atomic<int>* abortFlag) const;
+                          std::int64_t end, const std::atomic<int>* abortFlag,
+                          const std::atomic<bool>* giveUp = nullptr) const;
 
     static constexpr std::size_t kChunkSize = 0x8000;
     static constexpr std::size_t kWindowSize = 256;
