@@ -1,19 +1,32 @@
-// How a results window keeps up with a large search.
+// How a results window keeps up with a search, against the command-line
+// search on the same search in the same run.
 //
-//     bench_results_window [--tree DIR] [--dirs N] [--hits N] [--empty N] [--cli PATH]
+//     bench_results_window [--corpus DIR] [--texts T1,T2,...] [--reps N]
+//                          [--many-files DIR] [--cli PATH] [--case-sensitive 0|1]
 //
-// Builds (once, marked by DIR/corpus.done) a tree of N directories, each with
-// `--hits` files that hold one hit and `--empty` empty files that match the
-// pattern but hold none, so a search posts one status text per directory and
-// per file and one record per file with a hit. The defaults give 100,000
-// reported files and about a million status texts. Then it times the
-// command-line search on the tree, and the same search in a real results
-// window on the offscreen platform, and prints:
-//   - the time from the first to the last row appended to the file list,
-//   - the window's total (start to end of search) against the command line,
-//   - the longest time the event loop was blocked (the largest gap between
-//     two turns of the loop, seen by a zero-interval timer),
-//   - the time it takes to close the window with everything it holds.
+// The searches: every text of `--texts` (default: a sparse, a common and a
+// very common one) over DIR/tree of the tool comparison's corpus
+// (bench/compare-tools.sh makes it in build/bench-corpus), and "needle" over
+// a tree of many small files that posts about a million status texts
+// (made once in `--many-files`, default build/bench-results-corpus; "-"
+// leaves it out). Each search runs `--reps` times (default 5), the command
+// line and the window in turn, after one untimed run of each. Per search it
+// prints the medians of
+//   - quorlin-search's wall time, its output written to /dev/null (it
+//     formats and writes every hit all the same; a very common text gives
+//     more than a gigabyte of it),
+//   - the window's: from Start Search until the search is over and every
+//     record and the last status text are shown,
+//   - their ratio,
+// and, over all repetitions, the longest time the window's event loop was
+// held up: the longest handling of one event (with what it went to), and
+// the longest gap between the ticks of a 2 ms timer, less 2 ms; and the
+// ratio of the processor time both took (every thread), which a load on
+// the machine changes less than the wall time. Then the
+// time to close a window with everything it holds, and the peak memory.
+//
+// The window is a real one on the offscreen platform, so every row and
+// status text is painted as on a screen.
 
 #include "app/QvDialog.h"
 #include "config/ConfigReporter.h"
@@ -25,19 +38,26 @@
 #include "results/ResultDialog.h"
 #include "results/ResultIds.h"
 #include "results/ResultWindow.h"
+#include "results/StatusPanes.h"
+#include "search/FreeInBackground.h"
 #include "widgets/IconButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -48,25 +68,83 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Options {
-    std::string tree;
-    int dirs = 1000;
-    int hits = 100;
-    int empty = 900;
-    std::string cli = QUORLINER_BIN_DIR "/quorlin-search";
-};
+constexpr auto kProbeInterval = std::chrono::milliseconds(2);
 
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
 
-std::string parameters(const Options& o)
+double median(std::vector<double> values)
 {
-    std::ostringstream text;
-    text << "dirs=" << o.dirs << " hits=" << o.hits << " empty=" << o.empty << "\n";
-    return text.str();
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
+
+// The longest single event handling on the event loop (outside handlers
+// nested in another's), and what it went to.
+class TimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth > 0 || !m_timing)
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        const auto start = Clock::now();
+        const int type = event->type();
+        const bool result = QApplication::notify(receiver, event);
+        const auto taken = Clock::now() - start;
+        --m_depth;
+        if (taken > m_longest) {
+            m_longest = taken;
+            m_longestWhat = std::string(receiver->metaObject()->className()) + " event " + std::to_string(type);
+        }
+        return result;
+    }
+
+    void startTiming()
+    {
+        m_timing = true;
+        m_longest = {};
+        m_longestWhat.clear();
+    }
+    void stopTiming() { m_timing = false; }
+    Clock::duration longest() const { return m_longest; }
+    const std::string& longestWhat() const { return m_longestWhat; }
+
+private:
+    int m_depth = 0;
+    bool m_timing = false;
+    Clock::duration m_longest{};
+    std::string m_longestWhat;
+};
+
+struct Search {
+    std::string label;
+    std::string tree;
+    std::string pattern;
+    std::string text;
+};
+
+struct Options {
+    std::string corpus;
+    std::vector<std::string> texts{"FindMeMutex", "return", "e"};
+    int reps = 5;
+    std::string manyFiles;
+    bool caseSensitive = true;
+    std::string cli = QUORLINER_BIN_DIR "/quorlin-search";
+};
+
+// The tree of many small files: 1,000 directories of 100 files with one
+// hit and 900 empty files each.
+constexpr int kManyDirectories = 1000;
+constexpr int kManyHitFiles = 100;
+constexpr int kManyEmptyFiles = 900;
 
 void writeFile(const std::string& path, const char* contents, std::size_t length)
 {
@@ -82,52 +160,70 @@ void writeFile(const std::string& path, const char* contents, std::size_t length
     ::close(fd);
 }
 
-void makeCorpus(const Options& o)
+void makeManyFiles(const std::string& directory)
 {
-    const std::string marker = o.tree + "/corpus.done";
+    std::ostringstream parameters;
+    parameters << "dirs=" << kManyDirectories << " hits=" << kManyHitFiles << " empty=" << kManyEmptyFiles << "\n";
+    const std::string marker = directory + "/corpus.done";
     std::ifstream existing(marker);
-    std::string stored((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
-    if (stored == parameters(o)) {
-        std::cout << "corpus: reusing " << o.tree << "\n";
+    const std::string stored((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
+    if (stored == parameters.str())
         return;
-    }
-    std::filesystem::remove_all(o.tree);
+    std::filesystem::remove_all(directory);
     const auto start = Clock::now();
     static const char kHitLine[] = "    value = compute(needle, 42); /* one hit */\n";
-    for (int d = 0; d < o.dirs; ++d) {
-        const std::string dir = o.tree + "/tree/d" + std::to_string(d / 100) + "/d" + std::to_string(d);
+    for (int d = 0; d < kManyDirectories; ++d) {
+        const std::string dir = directory + "/tree/d" + std::to_string(d / 100) + "/d" + std::to_string(d);
         std::filesystem::create_directories(dir);
-        for (int f = 0; f < o.hits; ++f)
+        for (int f = 0; f < kManyHitFiles; ++f)
             writeFile(dir + "/hit" + std::to_string(f) + ".txt", kHitLine, sizeof kHitLine - 1);
-        for (int f = 0; f < o.empty; ++f)
+        for (int f = 0; f < kManyEmptyFiles; ++f)
             writeFile(dir + "/empty" + std::to_string(f) + ".txt", "", 0);
     }
-    std::ofstream(marker) << parameters(o);
-    std::cout << "corpus: made " << o.tree << " in " << seconds(Clock::now() - start) << " s\n";
+    std::ofstream(marker) << parameters.str();
+    std::cout << "many files: made " << directory << " in " << seconds(Clock::now() - start) << " s\n";
 }
 
-// Runs the command-line search with its output into a file; wall time.
-double timeCommandLine(const Options& o)
+double cpuSeconds(const rusage& usage)
 {
-    const std::string output = o.tree + "/cli-output.txt";
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
+
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Runs the command-line search, its output to /dev/null.
+Times timeCommandLine(const Options& o, const Search& search)
+{
     const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = ::open("/dev/null", O_WRONLY);
         ::dup2(fd, 1);
-        const std::string tree = o.tree + "/tree";
-        ::execl(o.cli.c_str(), o.cli.c_str(), "-p", "*.txt", "needle", tree.c_str(), static_cast<char*>(nullptr));
+        ::execl(o.cli.c_str(), o.cli.c_str(), "-p", search.pattern.c_str(), o.caseSensitive ? "-s" : "-i", "--",
+                search.text.c_str(), search.tree.c_str(), static_cast<char*>(nullptr));
         std::perror(o.cli.c_str());
         std::_Exit(127);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
     const double elapsed = seconds(Clock::now() - start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         std::cerr << "quorlin-search failed (status " << status << ")\n";
         std::exit(1);
     }
-    return elapsed;
+    return {elapsed, cpuSeconds(usage)};
 }
 
 class QuietReporter final : public quorliner::ConfigReporter {
@@ -135,72 +231,109 @@ public:
     void reportMessage(const std::string& text) override { std::cerr << text << "\n"; }
 };
 
-struct WindowTimes {
+struct WindowRun {
     int rows = 0;
-    double firstToLastRow = 0;
     double total = 0;
-    double longestBlocked = 0;
-    int loopTurns = 0;
+    double cpu = 0;
+    double longestHandling = 0;
+    std::string longestWhat;
+    double longestGap = 0;
     double close = 0;
 };
 
-WindowTimes timeWindow(const Options& o)
+class WindowBench {
+public:
+    WindowBench(TimingApplication& application, bool caseSensitive)
+        : m_application(application),
+          m_config(quorliner::systemColors(), QUORLINER_BIN_DIR "/", m_reporter),
+          m_dialog((prepareConfig(m_config), m_config))
+    {
+        using namespace quorliner;
+        m_dialog.setResultWindowFactory(CResultDialog::factory());
+        m_dialog.createWindow();
+        m_dialog.show();
+        if (auto* box = m_dialog.control<QAbstractButton>(CQvDialog::kCaseSensitiveBox))
+            box->setChecked(caseSensitive);
+        QCoreApplication::processEvents();
+    }
+    ~WindowBench() { m_dialog.OnClose(); }
+
+    WindowRun run(const Search& search)
+    {
+        using namespace quorliner;
+        WindowRun result;
+        Clock::time_point lastTick;
+        Clock::duration longestGap{};
+        QEventLoop loop;
+        CResultDialog* window = nullptr;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(kProbeInterval);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const auto now = Clock::now();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+            // Save is enabled at the end of the search, the last status
+            // text shown once every record is.
+            if (window != nullptr && window->button(kSaveButton)->isEnabled()
+                && window->statusBar().paneText(0).startsWith(QStringLiteral("Search finished")))
+                loop.quit();
+        });
+
+        m_dialog.setSearchBoxes(search.pattern, search.text, search.tree);
+        m_application.startTiming();
+        const double cpuBefore = processCpuSeconds();
+        const auto start = Clock::now();
+        m_dialog.OnStartSearch();
+        window = dynamic_cast<CResultDialog*>(m_dialog.registry().windowAt(1)->resultWidget());
+        lastTick = Clock::now();
+        probe.start();
+        loop.exec();
+        const auto end = Clock::now();
+        result.cpu = processCpuSeconds() - cpuBefore;
+        probe.stop();
+        m_application.stopTiming();
+
+        result.rows = window->fileList().rowCount();
+        result.total = seconds(end - start);
+        result.longestHandling = seconds(m_application.longest());
+        result.longestWhat = m_application.longestWhat();
+        result.longestGap = std::max(0.0, seconds(longestGap - kProbeInterval));
+        const auto closing = Clock::now();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        result.close = seconds(Clock::now() - closing);
+        // The records go on a thread of their own; the next search must
+        // not share the machine with that.
+        quorliner::waitUntilFreed();
+        return result;
+    }
+
+private:
+    static void prepareConfig(quorliner::CQvConfig& config)
+    {
+        using namespace quorliner;
+        InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish);
+        config.setLanguage(LanguageEnglish);
+        config.setResultWindowRect({0, 0, 780, 580});
+    }
+
+    TimingApplication& m_application;
+    QuietReporter m_reporter;
+    quorliner::CQvConfig m_config;
+    quorliner::CQvDialog m_dialog;
+};
+
+std::vector<std::string> splitTexts(const std::string& list)
 {
-    using namespace quorliner;
-    InitLanguage(1, kMainLanguageRowCount, kMainLanguageTable, LanguageEnglish);
-    QuietReporter reporter;
-    CQvConfig config(systemColors(), QUORLINER_BIN_DIR "/", reporter);
-    config.setLanguage(LanguageEnglish);
-    config.setResultWindowRect({0, 0, 780, 580});
-    CQvDialog dialog(config);
-    dialog.setResultWindowFactory(CResultDialog::factory());
-    dialog.createWindow();
-    dialog.show();
-    QCoreApplication::processEvents();
-
-    WindowTimes times;
-    Clock::time_point firstRow{};
-    Clock::time_point lastRow{};
-    Clock::time_point lastTurn = Clock::now();
-    Clock::duration longest{};
-    QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const auto now = Clock::now();
-        longest = std::max(longest, now - lastTurn);
-        lastTurn = now;
-        ++times.loopTurns;
-    });
-
-    const auto start = Clock::now();
-    dialog.setSearchBoxes("*.txt", "needle", o.tree + "/tree");
-    dialog.OnStartSearch();
-    auto* window = dynamic_cast<CResultDialog*>(dialog.registry().windowAt(1)->resultWidget());
-    QObject::connect(&window->fileList().listModel(), &QAbstractItemModel::rowsInserted, [&] {
-        const auto now = Clock::now();
-        if (firstRow == Clock::time_point{})
-            firstRow = now;
-        lastRow = now;
-    });
-    lastTurn = Clock::now();
-    probe.start();
-    while (!(window->button(kSaveButton)->isEnabled() && !window->searchRunning()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    window->flushNotifications();
-    const auto end = Clock::now();
-    probe.stop();
-
-    times.rows = window->fileList().rowCount();
-    times.firstToLastRow = seconds(lastRow - firstRow);
-    times.total = seconds(end - start);
-    times.longestBlocked = seconds(longest);
-    const auto closing = Clock::now();
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    times.close = seconds(Clock::now() - closing);
-    dialog.OnClose();
-    return times;
+    std::vector<std::string> texts;
+    std::stringstream stream(list);
+    for (std::string text; std::getline(stream, text, ',');) {
+        if (!text.empty())
+            texts.push_back(text);
+    }
+    return texts;
 }
 
 } // namespace
@@ -208,18 +341,22 @@ WindowTimes timeWindow(const Options& o)
 int main(int argc, char** argv)
 {
     Options options;
-    options.tree = (std::filesystem::path(QUORLINER_BIN_DIR) / ".." / "bench-results-corpus").lexically_normal().string();
+    const std::filesystem::path build = std::filesystem::path(QUORLINER_BIN_DIR) / "..";
+    options.corpus = (build / ".." / "bench-corpus").lexically_normal().string();
+    options.manyFiles = (build / "bench-results-corpus").lexically_normal().string();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
-        if (name == "--tree")
-            options.tree = value;
-        else if (name == "--dirs")
-            options.dirs = std::stoi(value);
-        else if (name == "--hits")
-            options.hits = std::stoi(value);
-        else if (name == "--empty")
-            options.empty = std::stoi(value);
+        if (name == "--corpus")
+            options.corpus = value;
+        else if (name == "--texts")
+            options.texts = splitTexts(value);
+        else if (name == "--reps")
+            options.reps = std::max(1, std::stoi(value));
+        else if (name == "--many-files")
+            options.manyFiles = value;
+        else if (name == "--case-sensitive")
+            options.caseSensitive = value != "0";
         else if (name == "--cli")
             options.cli = value;
         else {
@@ -229,27 +366,78 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    TimingApplication application(argc, argv);
 
-    makeCorpus(options);
-    const long statusTexts = static_cast<long>(options.dirs) * (1 + options.hits + options.empty);
-    std::cout << "search: " << options.dirs * options.hits << " files with hits, about " << statusTexts
-              << " status texts\n";
+    std::vector<Search> searches;
+    const std::string tree = options.corpus + "/tree";
+    if (std::filesystem::is_directory(tree)) {
+        for (const std::string& text : options.texts)
+            searches.push_back({"corpus \"" + text + "\"", tree, "*", text});
+    } else {
+        std::cerr << "no corpus at " << tree << " (bench/compare-tools.sh makes it); its searches are left out\n";
+    }
+    if (options.manyFiles != "-") {
+        makeManyFiles(options.manyFiles);
+        searches.push_back({"many files \"needle\"", options.manyFiles + "/tree", "*.txt", "needle"});
+    }
 
-    timeCommandLine(options); // warms the page cache
-    const double cli = timeCommandLine(options);
-    const WindowTimes window = timeWindow(options);
+    std::cout << "quorlin-search: " << options.cli << "\ncpus: " << ::sysconf(_SC_NPROCESSORS_ONLN)
+              << "\nrepetitions: " << options.reps << " (after one untimed run of each)\n\n";
+    std::cout << std::left << std::setw(24) << "search" << std::right << std::setw(8) << "rows" << std::setw(8)
+              << "cli s" << std::setw(9) << "window s" << std::setw(7) << "ratio" << std::setw(7) << "max r"
+              << std::setw(8) << "cpu r" << std::setw(9) << "handler" << std::setw(7) << "gap" << std::setw(8)
+              << "close s"
+              << "  longest handling\n";
+
+    WindowBench bench(application, options.caseSensitive);
+    for (const Search& search : searches) {
+        timeCommandLine(options, search);
+        bench.run(search);
+        std::vector<double> cli;
+        std::vector<double> window;
+        std::vector<double> ratios;
+        std::vector<double> cpuRatios;
+        WindowRun worst;
+        double close = 0;
+        int rows = 0;
+        for (int rep = 0; rep < options.reps; ++rep) {
+            // In turn, so that a load on the machine falls on both alike.
+            const bool cliFirst = rep % 2 == 0;
+            Times cliTimes = cliFirst ? timeCommandLine(options, search) : Times{};
+            const WindowRun run = bench.run(search);
+            if (!cliFirst)
+                cliTimes = timeCommandLine(options, search);
+            cli.push_back(cliTimes.wall);
+            window.push_back(run.total);
+            ratios.push_back(run.total / cliTimes.wall);
+            cpuRatios.push_back(run.cpu / cliTimes.cpu);
+            if (run.longestHandling > worst.longestHandling) {
+                worst.longestHandling = run.longestHandling;
+                worst.longestWhat = run.longestWhat;
+            }
+            worst.longestGap = std::max(worst.longestGap, run.longestGap);
+            close = std::max(close, run.close);
+            rows = run.rows;
+        }
+        const double cliMedian = median(cli);
+        const double windowMedian = median(window);
+        std::cout << std::left << std::setw(24) << search.label << std::right << std::fixed << std::setw(8) << rows
+                  << std::setprecision(3) << std::setw(8) << cliMedian << std::setw(9) << windowMedian
+                  << std::setprecision(2) << std::setw(7) << windowMedian / cliMedian << std::setw(7)
+                  << *std::max_element(ratios.begin(), ratios.end()) << std::setw(8) << median(cpuRatios)
+                  << std::setprecision(1) << std::setw(9) << worst.longestHandling * 1000 << std::setw(7)
+                  << worst.longestGap * 1000 << std::setprecision(3) << std::setw(8) << close << "  "
+                  << worst.longestWhat << "\n"
+                  << std::flush;
+    }
 
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::cout << "rows in the file list:         " << window.rows << "\n"
-              << "first to last row:             " << window.firstToLastRow << " s\n"
-              << "results window, whole search:  " << window.total << " s\n"
-              << "quorlin-search, same tree:     " << cli << " s\n"
-              << "window / command line:         " << (cli > 0 ? window.total / cli : 0) << "\n"
-              << "longest event-loop block:      " << window.longestBlocked * 1000 << " ms (" << window.loopTurns
-              << " turns)\n"
-              << "closing the window:            " << window.close << " s\n"
-              << "peak memory:                   " << usage.ru_maxrss / 1024 << " MiB\n";
+    std::cout << "\nratio: median window / median quorlin-search (wall time); max r: the largest ratio of one\n"
+              << "repetition; cpu r: the median ratio of processor time (user and system, every thread), which a\n"
+              << "load on the machine changes less; handler: the longest handling of one event, ms; gap: the\n"
+              << "longest gap between timer ticks less " << std::chrono::milliseconds(kProbeInterval).count()
+              << " ms; close: the longest close of a window holding the result; peak memory "
+              << usage.ru_maxrss / 1024 << " MiB\n";
     return 0;
 }
