@@ -97,6 +97,23 @@ void applyKeyLine(HighlightSet& set, std::string_view line)
     }
 }
 
+// A results window looks up every file it lists, against the hundred or
+// so patterns of the shipped sets. Nearly all of them are "*" and a name's
+// end ("*.cpp") or a whole name ("makefile"), which need no matcher: a
+// name's end is what "*" and a literal match, the whole name what a
+// literal does. Every other pattern goes through the matcher.
+bool matchesFileName(const std::string& name, const std::string& pattern)
+{
+    if (pattern.find('?') == std::string::npos) {
+        const std::size_t star = pattern.rfind('*');
+        if (star == std::string::npos)
+            return name == pattern;
+        if (star == 0)
+            return std::string_view(name).ends_with(std::string_view(pattern).substr(1));
+    }
+    return wildcardMatch(name.c_str(), pattern.c_str()) != 0;
+}
+
 } // namespace
 
 bool HighlightDefinitions::loadFile(const std::string& path)
@@ -140,7 +157,7 @@ const HighlightSet* HighlightDefinitions::FindHighlightSet(std::string_view file
     const std::string name = platform::lowerNative(fileName);
     for (const auto& set : m_sets) {
         for (const std::string& pattern : set->lowerPatterns) {
-            if (wildcardMatch(name.c_str(), pattern.c_str()) != 0)
+            if (matchesFileName(name, pattern))
                 return set.get();
         }
     }

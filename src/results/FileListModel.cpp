@@ -75,6 +75,20 @@ int FileListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kColumnCount;
 }
 
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= static_cast<int>(m_rows.size()) || column < 0 || column >= kColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this || index.row() >= static_cast<int>(m_rows.size()))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     const FoundFile* row = record(index.row());

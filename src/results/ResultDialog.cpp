@@ -37,14 +37,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace quorliner {
 
 namespace {
 
-// Records added to the file list in one turn of the event loop, at most.
-constexpr std::size_t kRecordsPerTurn = 2000;
+// Found records reach the file list in batches. Each batch the list lays
+// out all its rows anew and repaints, and so does the status bar for its
+// text: while the search runs, a batch follows the one before after
+// `kShowInterval` at the soonest, which a person still sees as a flow. A
+// batch ends after `kBatchTime`, checked every `kClockEvery` records, so
+// that a flood of records never holds the window up; a backlog is worked
+// off in the next turns of the event loop, and so is everything at the end
+// of the search.
+constexpr auto kShowInterval = std::chrono::milliseconds(40);
+constexpr auto kBatchTime = std::chrono::milliseconds(8);
+constexpr std::size_t kClockEvery = 64;
 
 // The window's template has no controls, only its size and font; the
 // window is not laid out from it, since a template fixes its dialog's size
@@ -453,7 +464,8 @@ void CResultDialog::teardown()
     // Stops a running search without a notification: nothing is shown any
     // more.
     m_worker.reset();
-    m_pendingRecords.clear();
+    freeInBackground(std::exchange(m_pendingRecords, {}));
+    freeInBackground(m_sink.takeRecords());
     m_pendingStatus.reset();
 
     if (isCreated()) {
@@ -535,6 +547,9 @@ void CResultDialog::ApplySettings()
         return;
     // Dates are texts made when a file was found: a new date format shows
     // in the rows at once only when they are made again.
+    takeFoundRecords();
+    if (!m_pendingRecords.empty())
+        scheduleFlush();
     const int dateFormat = m_host.config().dateFormat();
     for (const auto* records : {&m_records, &m_pendingRecords}) {
         for (const std::unique_ptr<FoundFile>& record : *records) {
@@ -577,31 +592,48 @@ void CResultDialog::OnSearchStatus(Message& message)
     std::unique_ptr<std::string> text = message.takePayload<std::string>();
     if (!text)
         return;
-    m_sink.statusArrived(text.get());
     // Only the latest text is shown: a fast search may report far more
-    // paths than the screen can follow.
+    // paths than the screen can follow. Until it is shown, the worker puts
+    // each new text in its place instead of posting another.
+    if (m_pendingStatus)
+        m_sink.statusArrived(m_pendingStatus.get());
     m_pendingStatus = std::move(text);
     scheduleFlush();
 }
 
-void CResultDialog::OnSearchFile(Message& message)
+void CResultDialog::OnSearchFile(Message&)
 {
-    std::unique_ptr<FoundFile> record = message.takePayload<FoundFile>();
-    if (!record)
+    // The records are taken with the next batch; until then the worker
+    // adds to them without telling again.
+    scheduleFlush();
+}
+
+void CResultDialog::takeFoundRecords()
+{
+    std::vector<std::unique_ptr<FoundFile>> found = m_sink.takeRecords();
+    if (found.empty())
         return;
     if (!m_firstFileSeen) {
         m_firstFileSeen = true;
         removePlaceholder();
     }
-    m_pendingRecords.push_back(std::move(record));
-    scheduleFlush();
+    if (m_pendingRecords.empty())
+        m_pendingRecords = std::move(found);
+    else
+        m_pendingRecords.insert(m_pendingRecords.end(), std::make_move_iterator(found.begin()),
+                                std::make_move_iterator(found.end()));
 }
 
 void CResultDialog::OnSearchDone(Message&)
 {
-    // What arrived before the end is shown before it.
-    flushNotifications();
+    // Every record found before the end comes before it, from now on
+    // without a pause. A status text from before the end counts nothing:
+    // it is shown as it is, the last one follows.
+    takeFoundRecords();
+    showPendingStatus();
     m_searchEnded = true;
+    if (!m_pendingRecords.empty())
+        scheduleFlush();
     if (m_captionSaved) {
         setWindowTitle(m_savedCaption);
         m_captionSaved = false;
@@ -612,17 +644,23 @@ void CResultDialog::OnSearchDone(Message&)
     enableButton(kAbortButton, false);
 }
 
-void CResultDialog::scheduleFlush()
+void CResultDialog::scheduleFlush(bool backlog)
 {
-    if (!m_flushTimer.isActive())
-        m_flushTimer.start();
+    const auto pause = std::chrono::ceil<std::chrono::milliseconds>(m_lastBatch + kShowInterval - Clock::now());
+    const auto interval = backlog || m_searchEnded ? std::chrono::milliseconds(0)
+                                                   : std::max(pause, std::chrono::milliseconds(0));
+    // A timer set for later is brought forward, never put off.
+    if (m_flushTimer.isActive() && m_flushTimer.remainingTime() <= interval.count())
+        return;
+    m_flushTimer.start(interval);
 }
 
 void CResultDialog::flushNotifications()
 {
     if (m_tornDown)
         return;
-    addPendingRecords(m_pendingRecords.size());
+    takeFoundRecords();
+    addPendingRecords(Clock::time_point::max());
     showPendingStatus();
 }
 
@@ -630,11 +668,12 @@ void CResultDialog::flushSome()
 {
     if (m_tornDown)
         return;
-    // A turn of the event loop takes a bounded number of records, so that a
-    // burst of them never holds the window up; the rest follow next turn.
-    addPendingRecords(kRecordsPerTurn);
+    m_lastBatch = Clock::now();
+    // The records found before the status text come before it.
+    takeFoundRecords();
+    addPendingRecords(m_lastBatch + kBatchTime);
     if (!m_pendingRecords.empty()) {
-        scheduleFlush();
+        scheduleFlush(true);
         return;
     }
     showPendingStatus();
@@ -645,22 +684,24 @@ void CResultDialog::showPendingStatus()
     // After the records: the last text of a search counts them.
     if (m_pendingStatus) {
         const std::unique_ptr<std::string> text = std::move(m_pendingStatus);
+        m_sink.statusArrived(text.get());
         showStatusText(*text);
     }
 }
 
-void CResultDialog::addPendingRecords(std::size_t most)
+void CResultDialog::addPendingRecords(Clock::time_point deadline)
 {
     if (m_pendingRecords.empty())
         return;
 
     const CQvConfig& config = m_host.config();
-    const std::size_t count = std::min(most, m_pendingRecords.size());
     std::vector<FoundFile*> batch;
-    batch.reserve(count);
     bool anyFile = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::unique_ptr<FoundFile>& record = m_pendingRecords[i];
+    std::size_t count = 0;
+    for (; count < m_pendingRecords.size(); ++count) {
+        if (count % kClockEvery == kClockEvery - 1 && Clock::now() >= deadline)
+            break;
+        std::unique_ptr<FoundFile>& record = m_pendingRecords[count];
         if (record->isFile()) {
             record->setHighlightSet(config.FindHighlightSet(record->fileName()));
             anyFile = true;
@@ -757,6 +798,9 @@ void CResultDialog::OnPrint()
 
 void CResultDialog::runOutput(bool toPrinter)
 {
+    // Save is there from the end of the search on, the last batches may
+    // still be on their way: the report holds every record.
+    flushNotifications();
     std::vector<const FoundFile*> rows;
     rows.reserve(static_cast<std::size_t>(m_fileList->rowCount()));
     for (int row = 0; row < m_fileList->rowCount(); ++row)

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -124,11 +125,18 @@ private:
     // already open, on the screen and clear of the search dialog.
     void placeWindow();
     void startSearch();
-    void scheduleFlush();
-    // A turn of the timer: some of the records, the status text once they
-    // are all in.
+    using Clock = std::chrono::steady_clock;
+
+    // Sets the timer for the next batch: at once for a backlog and after
+    // the search, else once the pause after the last batch is over.
+    void scheduleFlush(bool backlog = false);
+    // Takes the records the search has handed over so far.
+    void takeFoundRecords();
+    // A turn of the timer: a batch of the records, the status text once
+    // they are all in.
     void flushSome();
-    void addPendingRecords(std::size_t most);
+    // Adds records until they are all in or the deadline has passed.
+    void addPendingRecords(Clock::time_point deadline);
     void showPendingStatus();
     void showStatusText(const std::string& text);
     void removePlaceholder();
@@ -180,10 +188,11 @@ private:
     // Every record received, in arrival order, and the placeholder row.
     std::vector<std::unique_ptr<FoundFile>> m_records;
     std::unique_ptr<FoundFile> m_placeholder;
-    // Arrived, not yet shown: shown together once per event-loop turn.
+    // Arrived, not yet shown: shown together in batches.
     std::vector<std::unique_ptr<FoundFile>> m_pendingRecords;
     std::unique_ptr<std::string> m_pendingStatus;
     QTimer m_flushTimer;
+    Clock::time_point m_lastBatch{};
 
     ResultSink m_sink;
     // Declared last: destroyed (and so stopped) before the request and the

@@ -4,6 +4,8 @@
 #include "results/ResultIds.h"
 #include "search/FoundFile.h"
 
+#include <utility>
+
 namespace quorliner {
 
 ResultSink::ResultSink(CommandTarget& window)
@@ -34,7 +36,21 @@ void ResultSink::statusArrived(const std::string* text)
 
 void ResultSink::searchFile(std::unique_ptr<FoundFile> record)
 {
-    m_handle.post(Message::owning(WM_SEARCH_FILE, std::move(record)));
+    {
+        const std::lock_guard<std::mutex> lock(m_recordsMutex);
+        m_records.push_back(std::move(record));
+        if (m_recordsTold)
+            return;
+        m_recordsTold = true;
+    }
+    m_handle.post(Message(WM_SEARCH_FILE));
+}
+
+std::vector<std::unique_ptr<FoundFile>> ResultSink::takeRecords()
+{
+    const std::lock_guard<std::mutex> lock(m_recordsMutex);
+    m_recordsTold = false;
+    return std::exchange(m_records, {});
 }
 
 void ResultSink::searchDone()

@@ -4,6 +4,8 @@
 #include "HighlightTestSupport.h"
 
 #include "highlight/HighlightSet.h"
+#include "platform/TextCoding.h"
+#include "search/WildcardMatch.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,39 @@ TEST(FindHighlightSet, firstSetWithAMatchingPatternWins)
     for (const auto& c : cases) {
         const HighlightSet* found = definitions.FindHighlightSet(c.name);
         EXPECT_EQ(found, c.position == 0 ? nullptr : definitions.at(c.position)) << c.name;
+    }
+}
+
+// Names and patterns "*" and a name's end or a whole name are compared
+// without the matcher: every answer must be the matcher's, patterns of
+// every other form included.
+TEST(FindHighlightSet, answersAsTheMatcherDoes)
+{
+    HighlightDefinitions shipped;
+    ASSERT_TRUE(shipped.loadFile(QUORLINER_DATA_DIR "/hilight.txt"));
+    HighlightDefinitions mixed;
+    mixed.loadFromBytes("{\r\nmuster=*.c\r\n"
+                        "{\r\nmuster=makefile,makefile.*,*.tar.gz\r\n"
+                        "{\r\nmuster=a*b,?.h,*x?,**.q,*.*z\r\n"
+                        "{\r\nmuster=*\r\n");
+    const char* names[] = {"main.c", "MAIN.C", "main.c.c", ".c", "c", "", "makefile", "Makefile.am",
+                           "makefile.", "xmakefile", "a.tar.gz", "tar.gz", "ab", "axxb", "a.h", "ab.h", "xy",
+                           "x", "r.q", "zz", "gr\xC3\xB6\xC3\x9F""e.c", "cmakelists.txt", "x.cmake.in",
+                           "a.cpp", "a.c++", ".bashrc", "notes.txt"};
+    for (const HighlightDefinitions* sets : {&shipped, &mixed}) {
+        for (const char* name : names) {
+            const std::string lower = platform::lowerNative(name);
+            const HighlightSet* expected = nullptr;
+            for (int position = 1; position <= sets->count() && expected == nullptr; ++position) {
+                for (const std::string& pattern : sets->at(position)->lowerPatterns) {
+                    if (wildcardMatch(lower.c_str(), pattern.c_str()) != 0) {
+                        expected = sets->at(position);
+                        break;
+                    }
+                }
+            }
+            EXPECT_EQ(sets->FindHighlightSet(name), expected) << name;
+        }
     }
 }
 
