@@ -106,7 +106,7 @@ FileBytes::~FileBytes() = default;
 FileTextResult readFileText(const FileTextRequest& request, const StepHandler& step, const std::atomic<bool>& abort)
 {
     FileTextResult result;
-    std::shared_ptr<const FileBytes> bytes = openBytes(request, abort);
+    std::shared_ptr<const FileBytes> bytes = request.bytes ? request.bytes : openBytes(request, abort);
     if (!bytes)
         return result;
     if (abort.load(std::memory_order_relaxed)) {
@@ -125,7 +125,8 @@ FileTextResult readFileText(const FileTextRequest& request, const StepHandler& s
 
     auto pending = std::make_unique<FileTextStep>();
     // The walk keeps its own hold on the bytes: the view may let go first.
-    pending->bytes = bytes;
+    if (!request.bytes)
+        pending->bytes = bytes;
     // An empty file is shown without a step: there is nothing to walk.
     const std::int64_t chunk = length / kLoadChunkCount + 1;
     for (std::int64_t done = 0; done < length && (index || comments); done = std::min(done + chunk, length)) {

@@ -64,10 +64,13 @@ struct FileTextRequest {
     const HighlightSet* commentSet = nullptr;
     // Read a copy even where the file could be mapped.
     bool copy = false;
+    // The bytes of a text already shown, walked instead of the file's (for
+    // the comments of a text loaded without them); no step hands them back.
+    std::shared_ptr<const FileBytes> bytes;
 };
 
 // What one step found, handed over as it is done. The first step carries
-// the bytes and nothing found yet.
+// the bytes (unless the request brought them) and nothing found yet.
 struct FileTextStep {
     std::shared_ptr<const FileBytes> bytes;
     // Bytes walked × 100 / size, before the rest is walked.

@@ -159,6 +159,24 @@ void CShowText::startLoad(FoundFile& file)
     viewport()->update();
 }
 
+void CShowText::findComments(FoundFile& file)
+{
+    if (!m_textLoaded || m_file != &file || m_loads.loading() || m_config.useHilighting() == 0
+        || file.highlightSet() == nullptr || file.commentScanDone())
+        return;
+    showStatus(viewText(kLoadingText), " 0 %");
+    FileTextRequest request;
+    request.path = file.fullPath();
+    request.buildIndex = false;
+    request.commentSet = file.highlightSet();
+    request.bytes = m_bytes;
+    m_commentsGrowing = true;
+    m_growingComments.clear();
+    m_openCommentShown = false;
+    m_commentsUpTo = 0;
+    m_loads.start(file, std::move(request));
+}
+
 void CShowText::OnLoadProgress(Message& message)
 {
     FoundFile* file = m_loads.loadingFile();

@@ -46,9 +46,9 @@ struct FileViewHooks {
     std::function<void(int column, int line)> caretPosition;
     // Mark all (1174) and Copy (1171) follow whether a text is loaded.
     std::function<void(bool enabled)> textCommandsEnabled;
-    // The text of `file` arrived (or could not be read). The view has
-    // already shown the hit last asked for; the window may now select its
-    // first hit row.
+    // The text of `file` arrived (or could not be read), or the comments
+    // `findComments` looked for are all known. The view has already shown
+    // the hit last asked for; the window may now select its first hit row.
     std::function<void(FoundFile& file, bool loaded)> loadFinished;
     // The first entries of the search dialog's pattern box (105) and path
     // box (107), newest first; the view uses up to three of each.
@@ -88,6 +88,13 @@ public:
     // Call before deleting a record the view may show or be reading (the
     // placeholder row when the first file arrives): the view lets go of it.
     void forgetFile(const FoundFile* file);
+    // Highlighting switched on for a text read without the block-comment
+    // pass: the pass walks the shown text of `file` in the background, as a
+    // load's does, and the view colours the comments as they are found
+    // (progress in the status panes, `loadFinished` at the end). Nothing
+    // happens while a load is under way (its end asks again), or when
+    // `file` is not the one shown, has no rule set or has its comments.
+    void findComments(FoundFile& file);
     // Until the line index and the comments are complete.
     bool isLoading() const { return m_loads.loading(); }
     bool textLoaded() const { return m_textLoaded; }

@@ -8,7 +8,6 @@
 #include "framework/Accessibility.h"
 #include "framework/DialogTemplate.h"
 #include "framework/WindowPlacement.h"
-#include "highlight/CommentScan.h"
 #include "language/LanguageTable.h"
 #include "output/OutputCommand.h"
 #include "results/DragBars.h"
@@ -567,14 +566,9 @@ void CResultDialog::ApplySettings()
 void CResultDialog::scanShownFileForComments()
 {
     // A file loaded while highlighting was off had no block-comment pass;
-    // its text is at hand, so highlighting switched on shows at once.
-    if (m_host.config().useHilighting() == 0 || !m_fileView->textLoaded())
-        return;
-    FoundFile* shown = m_fileList->recordAt(m_fileList->selectedRow());
-    if (shown == nullptr || shown != m_fileView->file() || shown->highlightSet() == nullptr || shown->commentScanDone())
-        return;
-    shown->commentRanges() = ComputeCommentRanges(*shown->highlightSet(), m_fileView->text(), m_fileView->textLength());
-    shown->setCommentScanDone(true);
+    // its text is at hand, so the view walks it for them in the background.
+    if (FoundFile* shown = m_fileList->recordAt(m_fileList->selectedRow()))
+        m_fileView->findComments(*shown);
 }
 
 void CResultDialog::ShowCaretPosition(std::int64_t column, std::int64_t line)

@@ -272,6 +272,44 @@ TEST_F(ShowTextPaintTest, ABlockCommentOpenedAboveTheFirstScreenIsColouredOnceTh
     EXPECT_EQ(file.commentRanges(), (std::vector<CommentRange>{{0, static_cast<std::int64_t>(text.find("*/")) + 1}}));
 }
 
+// Highlighting switched on for a text loaded without it: the pass walks the
+// shown text on a thread of its own while the view stays where it is, and
+// the comments show once it has found them.
+TEST_F(ShowTextPaintTest, CommentsOfATextLoadedWithoutHighlightingAreFoundInTheBackground)
+{
+    m_config->setUseHilighting(0);
+    const std::string text = numberedCode(30000, "/* opened at the top\n", "*/\nint x;\n");
+    FoundFile& file = addFile("late.c", text, {{25001, 0, 4}});
+    load(file);
+    ASSERT_FALSE(file.commentScanDone());
+    m_config->setUseHilighting(1);
+    const Showing before = showing(file);
+    const int finished = m_log.finished;
+
+    m_view->findComments(file);
+    // Nothing is known on return: the window thread did not walk the text.
+    EXPECT_TRUE(m_view->isLoading());
+    EXPECT_FALSE(file.commentScanDone());
+    EXPECT_TRUE(m_view->textLoaded());
+    ASSERT_TRUE(waitUntil([this] { return !m_view->isLoading(); }));
+    processEvents();
+    EXPECT_EQ(m_log.finished, finished + 1);
+    ASSERT_TRUE(file.commentScanDone());
+    EXPECT_EQ(file.commentRanges(), (std::vector<CommentRange>{{0, static_cast<std::int64_t>(text.find("*/")) + 1}}));
+
+    const Showing after = showing(file);
+    EXPECT_EQ(after.topLine, before.topLine);
+    EXPECT_EQ(after.caretLine, before.caretLine);
+    EXPECT_EQ(after.caretColumn, before.caretColumn);
+    EXPECT_EQ(pixelsOf(before.image, foregroundOf(RoleViewComments), 5), 0);
+    EXPECT_GT(pixelsOf(after.image, foregroundOf(RoleViewComments), 5), 0);
+    EXPECT_EQ(pixelsOf(after.image, foregroundOf(RoleViewText), 5), 0);
+
+    // Known comments are not looked for again.
+    m_view->findComments(file);
+    EXPECT_FALSE(m_view->isLoading());
+}
+
 TEST_F(ShowTextPaintTest, AHitNearTheEndOfAVeryLongLineIsShownOnItsCharacters)
 {
     // 5 MB in one line, a two-byte letter before the hit: byte and

@@ -546,8 +546,8 @@ TEST_F(OptionsReachWindowsTest, ChangedColoursFontsAndDatesShowInEveryOpenWindow
 }
 
 // A file shown while highlighting was off had no block-comment pass: with
-// highlighting switched on its comment shows as one at once, also on the
-// lines between the markers.
+// highlighting switched on the pass walks its text in the background, and
+// its comment shows as one, also on the lines between the markers.
 TEST_F(OptionsReachWindowsTest, HighlightingSwitchedOnColoursTheShownFilesBlockComments)
 {
     config().setUseHilighting(0);
@@ -582,8 +582,8 @@ TEST_F(OptionsReachWindowsTest, HighlightingSwitchedOnColoursTheShownFilesBlockC
     });
     ASSERT_TRUE(openOptionsSheet(host(), nullptr, CPSOption::GeneralPage, 0));
     EXPECT_EQ(config().useHilighting(), 1);
-    EXPECT_TRUE(file->commentScanDone());
-    EXPECT_TRUE(thirdLineIsComment());
+    EXPECT_TRUE(waitUntil([&] { return file->commentScanDone(); }));
+    EXPECT_TRUE(waitUntil(thirdLineIsComment));
 }
 
 } // namespace
