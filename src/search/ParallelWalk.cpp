@@ -56,6 +56,13 @@ constexpr int kSpinRounds = 200;
 // sleeps.
 constexpr std::chrono::microseconds kWalkSpin(100);
 
+std::size_t windowCapacity(const ParallelWalkSettings& settings)
+{
+    if (settings.window.files > 0)
+        return settings.window.files;
+    return std::max<std::size_t>(64, kWindowPerThread * static_cast<std::size_t>(settings.threads));
+}
+
 void pauseBriefly()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -90,6 +97,14 @@ struct DirectoryNode {
     std::vector<std::shared_ptr<DirectoryNode>> children;  // to walk, in listing order
 };
 
+// What the listing of a directory found, put into its node once.
+struct DirectoryListing {
+    int error = 0;
+    std::unique_ptr<platform::OpenDirectory> handle;
+    std::vector<DirEntry> files;
+    std::vector<std::shared_ptr<DirectoryNode>> children;
+};
+
 // One step of what is reported, in the walk's order.
 struct WalkItem {
     enum class Kind { DirectoryStart, File, DirectoryEnd };
@@ -109,6 +124,7 @@ struct WalkItem {
     // Made by whoever searches the file, dates and size included, so that
     // the walk has less to do.
     std::unique_ptr<FoundFile> record;  // null once dropped
+    int heldHits = 0;  // the record's, when it was done
     ListedFileSearch search;
     std::size_t partsHandedOut = 0;
     std::size_t partsSearched = 0;
@@ -144,7 +160,7 @@ public:
         , m_abortFlag(abortFlag)
         , m_dateFormat(dateFormat)
         , m_settings(settings)
-        , m_capacity(std::max<std::size_t>(64, kWindowPerThread * static_cast<std::size_t>(settings.threads)))
+        , m_capacity(windowCapacity(settings))
         , m_roots(directories)
         , m_streams(sink.takesHitsAsFound())
     {
@@ -245,9 +261,9 @@ private:
             if (m_items.empty()) {
                 if (walked)
                     break;
-                // A listing ahead is not done yet.
-                if (!spinForWalk(lock, nullptr))
-                    m_itemDone.wait_for(lock, kAbortPoll);
+                // A listing ahead is not done yet; the walk makes it itself
+                // if it does not come soon.
+                spinForWalk(lock, nullptr);
                 continue;
             }
             waitForFront(lock);
@@ -287,7 +303,7 @@ private:
             return Step::Went;
         }
         case Phase::Start:
-            if (m_items.size() >= m_capacity || m_windowDirectories >= kMaxWindowDirectories)
+            if (m_items.size() >= m_capacity || m_windowDirectories >= kMaxWindowDirectories || holdingManyHits())
                 return Step::Blocked;
             ++m_windowDirectories;
             m_items.emplace_back(WalkItem::Kind::DirectoryStart, m_current);
@@ -317,22 +333,29 @@ private:
         switch (node.state) {
         case DirectoryNode::State::Unlisted:
             node.state = DirectoryNode::State::Listing;
-            lock.unlock();
-            list(node);
-            lock.lock();
-            node.state = DirectoryNode::State::Listed;
-            wakeWorkers(node.children.size());  // to list its subdirectories ahead
+            listHere(node, lock);
             break;
         case DirectoryNode::State::Listing:
-            m_awaitedDirectory = &node;
-            return Step::Blocked;
-        case DirectoryNode::State::Listed:
-            if (node.listedAhead) {
-                node.listedAhead = false;
-                if (m_listedAhead-- == kMaxListedAhead)
-                    wakeWorkers(1);
+            // A thread lists it ahead. That mostly ends within microseconds,
+            // but a thread that has to wait for a processor can hold the
+            // walk up for milliseconds: after a while the walk lists it too,
+            // and the listing that ends first counts.
+            if (m_awaitedDirectory != &node) {
+                m_awaitedDirectory = &node;
+                m_awaitedSince = std::chrono::steady_clock::now();
+                return Step::Blocked;
             }
+            if (std::chrono::steady_clock::now() - m_awaitedSince < m_settings.window.listingPatience)
+                return Step::Blocked;
+            listHere(node, lock);
             break;
+        case DirectoryNode::State::Listed:
+            break;
+        }
+        if (node.listedAhead) {
+            node.listedAhead = false;
+            if (m_listedAhead-- == kMaxListedAhead)
+                wakeWorkers(1);
         }
         m_awaitedDirectory = nullptr;
         m_nextFile = 0;
@@ -344,7 +367,7 @@ private:
     Step addFiles()
     {
         std::vector<DirEntry>& files = m_current->files;
-        const std::size_t room = m_capacity - std::min(m_capacity, m_items.size());
+        const std::size_t room = holdingManyHits() ? 0 : m_capacity - std::min(m_capacity, m_items.size());
         const std::size_t count = std::min(room, files.size() - m_nextFile);
         if (count == 0 && m_nextFile < files.size())
             return Step::Blocked;
@@ -397,7 +420,8 @@ private:
         }
         if (searchAPart(lock))
             return;
-        if (spinForWalk(lock, &front))
+        // A listing that has not come by now the walk makes itself.
+        if (spinForWalk(lock, &front) || m_awaitedDirectory != nullptr)
             return;
         m_awaited.store(&front);
         if (!front.done.load())
@@ -435,9 +459,12 @@ private:
         }
     }
 
+    bool holdingManyHits() const { return m_heldHits.load(std::memory_order_relaxed) >= m_settings.window.hits; }
+
     void dropFront(std::size_t count)
     {
         for (std::size_t i = 0; i < count; ++i) {
+            m_heldHits.fetch_sub(m_items.front().heldHits, std::memory_order_relaxed);
             if (m_items.front().kind == WalkItem::Kind::DirectoryEnd)
                 --m_windowDirectories;
             m_items.pop_front();
@@ -524,16 +551,17 @@ private:
 
     // --- listings, by the walk or ahead of it --------------------------------
 
-    // Outside the lock, by whoever claimed the directory.
-    void list(DirectoryNode& node) const
+    // Outside the lock; the path and base of a node never change.
+    DirectoryListing list(const DirectoryNode& node) const
     {
+        DirectoryListing listing;
         std::unique_ptr<platform::OpenDirectory> handle = node.base->open(node.path);
         std::vector<DirEntry> entries;
         if (!handle->list(entries, platform::ListingDetail::Kinds)) {
             // Removed meanwhile or not readable: passed over, and told at
             // the directory's end, which follows its start at once.
-            node.listError = handle->error();
-            return;
+            listing.error = handle->error();
+            return listing;
         }
         const std::shared_ptr<const DirectoryBase> base =
             DirectoryBase::forSubdirectories(node.base, node.path, *handle);
@@ -542,14 +570,39 @@ private:
                 // A whole-computer search has every mount as a root of its own.
                 const bool otherRoot = m_request.wholeComputer() && entry.isOtherDevice;
                 if (m_request.includeSubdirectories() && !otherRoot)
-                    node.children.push_back(
+                    listing.children.push_back(
                         std::make_shared<DirectoryNode>(platform::joinPath(node.path, entry.name), base));
             } else if (m_request.matchesFileName(entry.name)) {
-                node.files.push_back(std::move(entry));
+                listing.files.push_back(std::move(entry));
             }
         }
-        if (!node.files.empty() && !node.base->reachesFilesOf(node.path))
-            node.handle = std::move(handle);
+        if (!listing.files.empty() && !node.base->reachesFilesOf(node.path))
+            listing.handle = std::move(handle);
+        return listing;
+    }
+
+    // Under the lock: the first listing of a node to end is its listing.
+    // False when another came first.
+    static bool settle(DirectoryNode& node, DirectoryListing& listing)
+    {
+        if (node.state == DirectoryNode::State::Listed)
+            return false;
+        node.listError = listing.error;
+        node.handle = std::move(listing.handle);
+        node.files = std::move(listing.files);
+        node.children = std::move(listing.children);
+        node.state = DirectoryNode::State::Listed;
+        return true;
+    }
+
+    // The walk lists the directory it has come to itself.
+    void listHere(DirectoryNode& node, std::unique_lock<std::mutex>& lock)
+    {
+        lock.unlock();
+        DirectoryListing listing = list(node);
+        lock.lock();
+        if (settle(node, listing))
+            wakeWorkers(node.children.size());  // to list its subdirectories ahead
     }
 
     // The first directory not yet listed in the order the walk will need
@@ -600,9 +653,16 @@ private:
         node->state = DirectoryNode::State::Listing;
         ++m_listedAhead;
         lock.unlock();
-        list(*node);
+        DirectoryListing listing = list(*node);
         lock.lock();
-        node->state = DirectoryNode::State::Listed;
+        if (!settle(*node, listing)) {
+            // The walk came first and listed it itself.
+            --m_listedAhead;
+            lock.unlock();
+            listing = {};
+            lock.lock();
+            return true;
+        }
         node->listedAhead = true;
         if (m_awaitedDirectory == node.get()) {
             m_walkWake.fetch_add(1);
@@ -643,6 +703,9 @@ private:
                 continue;
             if (spinForWork(lock))
                 continue;
+            // The end may have been told while this thread looked.
+            if (m_stop)
+                break;
             ++m_idleWorkers;
             m_workChanged.wait_for(lock, kAbortPoll);
             --m_idleWorkers;
@@ -784,6 +847,10 @@ private:
     // the item's finisher sees it waiting and wakes it.
     void markDone(WalkItem& item)
     {
+        if (item.record != nullptr) {
+            item.heldHits = item.record->hitCount();
+            m_heldHits.fetch_add(item.heldHits, std::memory_order_relaxed);
+        }
         item.done.store(true);
         if (m_awaited.load() == &item) {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -866,6 +933,7 @@ private:
     int m_windowDirectories = 0;
     int m_idleWorkers = 0;
     const DirectoryNode* m_awaitedDirectory = nullptr;  // the listing the walk waits for
+    std::chrono::steady_clock::time_point m_awaitedSince;  // since when
     bool m_stop = false;
     std::vector<WalkFrame> m_frames;  // the walk's path, which the pool reads to list ahead
 
@@ -874,6 +942,7 @@ private:
 
     std::atomic<WalkItem*> m_awaited{nullptr};  // the file the walk waits for
     std::atomic<std::uint64_t> m_workAdded{0};  // counts additions of work
+    std::atomic<int> m_heldHits{0};  // by the files in the window that are done
     std::atomic<std::uint64_t> m_walkWake{0};   // counts what the walk may wait for, but files done
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,20 @@ namespace quorliner {
 class SearchRequest;
 class SearchNotificationSink;
 
+// How much waits for the walk's thread to report it.
+struct WalkWindow {
+    // Files and directory steps, at most (0: enough to keep the pool busy).
+    std::size_t files = 0;
+    // Hits that files searched but not yet reported hold before the walk
+    // adds more files: a window of files with many hits would hold
+    // megabytes.
+    int hits = 16384;
+    // How long the walk waits for a directory that a thread lists ahead
+    // before it lists the directory itself (a thread that has to wait for a
+    // processor can take milliseconds).
+    std::chrono::microseconds listingPatience{100};
+};
+
 struct ParallelWalkSettings {
     int threads = 2;         // threads that list directories and read and match files
     int threadPriority = 0;  // -2 … 2, for every one of them
@@ -19,6 +35,7 @@ struct ParallelWalkSettings {
     // one thread reads a file from the page cache at some GB/s, so only
     // files of many megabytes gain.
     FileSplit split{std::int64_t{16} << 20, FileParts::kPartSize};
+    WalkWindow window;
 };
 
 // Walks the start directories one after the other as `walkDirectory` walks

@@ -144,8 +144,10 @@ void SearchWorker::run(int threadPriority, int threads)
             std::vector<std::string> directories;
             while (const std::string* directory = request.nextDirectory())
                 directories.push_back(*directory);
-            walkInParallel(request, directories, walkSink, &m_context.abortFlag, m_context.dateFormat,
-                           ParallelWalkSettings{threads, threadPriority});
+            ParallelWalkSettings settings;
+            settings.threads = threads;
+            settings.threadPriority = threadPriority;
+            walkInParallel(request, directories, walkSink, &m_context.abortFlag, m_context.dateFormat, settings);
         }
     } catch (const std::bad_alloc&) {
         // A failed allocation ends this search, not the program: what the

@@ -249,18 +249,21 @@ int threadsSettledAt(int expected)
     return count;
 }
 
-// Compares the walks of every query on the tree in `dir`; returns false at
-// the first difference.
-bool sameOnEveryQuery(const std::string& pathText)
+// Compares the walks of every query on the tree in `dir`, through `window`;
+// returns false at the first difference.
+bool sameOnEveryQuery(const std::string& pathText, const WalkWindow& window = {})
 {
     for (const Query& query : kQueries) {
         SearchRequest request(query.patterns, query.text, pathText, true, query.caseSensitive, false);
         EXPECT_EQ(request.prepare(), 1);
         const std::vector<std::string> expected = settledSequentialWalk(request);
         for (const int threads : {2, 3, 8}) {
+            ParallelWalkSettings settings = withThreads(threads);
+            settings.window = window;
             RecordingSink sink;
-            EXPECT_EQ(parallelWalk(request, withThreads(threads), sink), expected)
-                << query.patterns << " / " << query.text << " on " << threads << " threads";
+            EXPECT_EQ(parallelWalk(request, settings, sink), expected)
+                << query.patterns << " / " << query.text << " on " << threads << " threads, a window of "
+                << window.files << " files";
             if (::testing::Test::HasFailure())
                 return false;
         }
@@ -278,6 +281,23 @@ TEST(ParallelWalk, SameStreamAsOneThreadOnGeneratedTrees)
         const std::string pathText = dir.path() + "," + dir.path() + "," + dir.path() + "/sub0";
         if (!sameOnEveryQuery(pathText))
             return;
+    }
+}
+
+// A window of a file or two that holds no hits before the walk goes on, and
+// a walk that lists a directory itself as soon as a thread listing it ahead
+// has not finished: the walk waits at nearly every step, and whichever
+// listing of a directory ends first counts.
+TEST(ParallelWalk, SameStreamThroughTheNarrowestWindow)
+{
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("tree " + std::to_string(seed));
+        TempDir dir;
+        TreeMaker(dir, seed).make("", 4);
+        for (const std::size_t files : {1, 3}) {
+            if (!sameOnEveryQuery(dir.path(), WalkWindow{files, 1, std::chrono::microseconds(0)}))
+                return;
+        }
     }
 }
 
@@ -376,10 +396,14 @@ TEST(ParallelWalk, HitsTakenAsFoundComeInTheSameStreamOnEveryNumberOfThreads)
               6);
     EXPECT_EQ(hitsByFile(one), hitsByFile(kept));
     for (const int threads : {2, 4, 8}) {
-        RecordingSink sink;
-        sink.streaming = true;
-        EXPECT_EQ(firstDifference(parallelWalk(request, withThreads(threads), sink), expected), "")
-            << threads << " threads";
+        for (const std::size_t windowFiles : {0, 2}) {
+            ParallelWalkSettings settings = withThreads(threads);
+            settings.window = WalkWindow{windowFiles, windowFiles == 0 ? 16384 : 1, std::chrono::microseconds(0)};
+            RecordingSink sink;
+            sink.streaming = true;
+            EXPECT_EQ(firstDifference(parallelWalk(request, settings, sink), expected), "")
+                << threads << " threads, a window of " << windowFiles << " files";
+        }
     }
 
     const int threadsBefore = threadsOfThisProcess();
