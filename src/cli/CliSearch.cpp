@@ -359,19 +359,19 @@ void CliSearch::searchStatus(std::unique_ptr<std::string> text)
 void CliSearch::writeHitLines(const FoundFile& file, const std::string& shownPath)
 {
     m_line.clear();
-    for (const auto& hit : file.hits()) {
-        if (hit->isReadError()) {
-            writeError(shownPath + ": " + hit->lineText);
+    for (const SearchHit hit : file.hits()) {
+        if (hit.isReadError()) {
+            writeError(shownPath + ": " + std::string(hit.lineText));
             continue;
         }
         m_current.anyHit = true;
-        if (hit->line != m_current.lastLine)
+        if (hit.line != m_current.lastLine)
             ++m_current.linesWithHits;
-        m_current.lastLine = hit->line;
+        m_current.lastLine = hit.line;
         if (m_options.form == OutputForm::Json)
-            appendJsonHit(m_line, shownPath, *hit, m_options.dosText);
+            appendJsonHit(m_line, shownPath, hit, m_options.dosText);
         else if (m_options.form == OutputForm::Plain)
-            appendPlainHit(m_line, shownPath, *hit, m_options.dosText, m_style);
+            appendPlainHit(m_line, shownPath, hit, m_options.dosText, m_style);
         // A file with millions of hits is passed on in pieces, not as one
         // more copy of all its lines.
         if (m_line.size() >= kPieceSize)
@@ -439,15 +439,15 @@ void CliSearch::acceptFile(std::unique_ptr<FoundFile> record, const std::string&
         // A file listed only because it could not be read found nothing.
         const bool readErrorOnly = (record->hitCount() > 0 || m_current.anyRecord) && !m_current.anyHit &&
                                    std::all_of(record->hits().begin(), record->hits().end(),
-                                               [](const auto& hit) { return hit->isReadError(); });
+                                               [](const auto& hit) { return hit.isReadError(); });
         m_found = m_found || !readErrorOnly;
         if (m_options.form != OutputForm::Report) {
             writeHits(*record, shownPath);
             return;
         }
-        for (const auto& hit : record->hits()) {
-            if (hit->isReadError())
-                writeError(shownPath + ": " + hit->lineText);
+        for (const SearchHit hit : record->hits()) {
+            if (hit.isReadError())
+                writeError(shownPath + ": " + std::string(hit.lineText));
         }
     }
     if (m_options.form == OutputForm::Report)

@@ -346,8 +346,8 @@ std::int64_t CShowText::lineCount() const
         return m_file->lineCount();
     // Counted so far; the shown hit's line is there, however far the
     // count has come.
-    const SearchHit* hit = m_currentHit > 0 ? m_file->hit(m_currentHit) : nullptr;
-    return std::max<std::int64_t>(m_linesSoFar, hit != nullptr && !hit->isReadError() ? hit->line : 0);
+    const std::optional<SearchHit> hit = m_currentHit > 0 ? m_file->hit(m_currentHit) : std::nullopt;
+    return std::max<std::int64_t>(m_linesSoFar, hit && !hit->isReadError() ? hit->line : 0);
 }
 
 std::int64_t CShowText::lineStart(std::int64_t line) const
@@ -396,8 +396,8 @@ void CShowText::showHit(const FoundFile* file, int hit)
     m_file = file;
     m_currentHit = hit;
 
-    const SearchHit* shown = file != nullptr && hit > 0 ? file->hit(hit) : nullptr;
-    if (shown == nullptr || shown->isReadError() || shown->line < 1) {
+    const std::optional<SearchHit> shown = file != nullptr && hit > 0 ? file->hit(hit) : std::nullopt;
+    if (!shown || shown->isReadError() || shown->line < 1) {
         m_scroll.restart(0);
         m_selection.caret = {};
     } else {
@@ -1063,8 +1063,8 @@ void CShowText::OnOpenInEditor()
         m_hooks.openInEditor(line + 1, column + 1);
         return;
     }
-    const SearchHit* hit = m_currentHit > 0 ? m_file->hit(m_currentHit) : nullptr;
-    m_hooks.openInEditor(hit != nullptr && hit->line > 0 ? hit->line : 1, 1);
+    const std::optional<SearchHit> hit = m_currentHit > 0 ? m_file->hit(m_currentHit) : std::nullopt;
+    m_hooks.openInEditor(hit && hit->line > 0 ? hit->line : 1, 1);
 }
 
 void CShowText::runSearch(const std::string& pattern, const std::string& path)

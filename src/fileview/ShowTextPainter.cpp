@@ -114,7 +114,7 @@ void ShowTextPainter::drawHits(LinePainter& lines, const DisplayLine& shown, con
     const FoundFile& file = *m_picture.file;
     const std::int64_t partEnd = part.column + shown.length();
     for (; nextHit <= file.hitCount(); ++nextHit) {
-        const SearchHit* hit = file.hit(nextHit);
+        const std::optional<SearchHit> hit = file.hit(nextHit);
         if (hit->isReadError())
             continue;
         if (hit->line - 1 > lineNumber)

@@ -28,16 +28,16 @@ void produceFileRow(const FoundFile& file, const ReportOptions& options, ReportS
 
 void produceHitRows(const FoundFile& row, const ReportOptions& options, ReportSink& sink)
 {
-    for (const auto& hit : row.hits()) {
+    for (const SearchHit hit : row.hits()) {
         if (sink.stopped())
             return;
-        const bool marker = hit->isReadError();
+        const bool marker = hit.isReadError();
         sink.hitRow(ReportHitCells{
-            .line = options.row ? std::optional<std::int64_t>(hit->line) : std::nullopt,
-            .column = options.column ? std::optional<std::int64_t>(hit->lineColumn + 1) : std::nullopt,
-            .text = chosen(options.textLine, hit->lineText),
-            .startColumn = marker ? 0 : hit->startColumn,
-            .endColumn = marker ? 0 : hit->endColumn,
+            .line = options.row ? std::optional<std::int64_t>(hit.line) : std::nullopt,
+            .column = options.column ? std::optional<std::int64_t>(hit.lineColumn + 1) : std::nullopt,
+            .text = chosen(options.textLine, hit.lineText),
+            .startColumn = marker ? 0 : hit.startColumn,
+            .endColumn = marker ? 0 : hit.endColumn,
         });
     }
 }

@@ -48,8 +48,8 @@ void HitListModel::setFile(const FoundFile* file)
 
 QString HitListModel::cellText(int row, int column) const
 {
-    const SearchHit* hit = m_file != nullptr ? m_file->hit(row + 1) : nullptr;
-    if (hit == nullptr)
+    const std::optional<SearchHit> hit = m_file != nullptr ? m_file->hit(row + 1) : std::nullopt;
+    if (!hit)
         return {};
     switch (column) {
     case 0:

@@ -109,8 +109,8 @@ void CListText::fitTextColumn()
 void CListText::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const FoundFile* file = m_model->file();
-    const SearchHit* hit = file != nullptr ? file->hit(index.row() + 1) : nullptr;
-    if (hit == nullptr)
+    const std::optional<SearchHit> hit = file != nullptr ? file->hit(index.row() + 1) : std::nullopt;
+    if (!hit)
         return;
     const CQvConfig& settings = config();
     const HighlightSet* rules = settings.useHilighting() != 0 ? file->highlightSet() : nullptr;
@@ -168,7 +168,7 @@ QString CListText::hitText(int row) const
     if (file == nullptr || row < 0 || row >= rowCount())
         return {};
     // The line as the row shows it, but with its tabs.
-    const SearchHit* hit = file->hit(row + 1);
+    const std::optional<SearchHit> hit = file->hit(row + 1);
     return nativeDisplayText(file->fullPath()) + QLatin1Char(':') + m_model->cellText(row, 0) + QLatin1Char(':')
            + m_model->cellText(row, 1) + QStringLiteral(": ") + decodedText(hit->lineText, m_model->dosText());
 }

@@ -120,7 +120,7 @@ platform::EditorTarget hitTarget(const FoundFile& file, const SearchHit& hit, bo
 
 platform::EditorTarget fileTarget(const FoundFile& file, bool dosText)
 {
-    if (const SearchHit* first = file.hit(1))
+    if (const std::optional<SearchHit> first = file.hit(1))
         return hitTarget(file, *first, dosText);
     return {file.fullPath(), 1, 1};
 }

@@ -366,7 +366,7 @@ const FoundFile* CResultDialog::rowFile(int list, int row) const
         return record != nullptr && record != m_placeholder.get() ? record : nullptr;
     }
     const FoundFile* file = m_hitList->currentFile();
-    return file != nullptr && file->hit(row + 1) != nullptr ? file : nullptr;
+    return file != nullptr && file->hit(row + 1) ? file : nullptr;
 }
 
 bool CResultDialog::canOpenRow(int list, int command, int row) const
@@ -700,8 +700,8 @@ void CResultDialog::addPendingRecords(Clock::time_point deadline)
             record->setHighlightSet(config.FindHighlightSet(record->fileName()));
             anyFile = true;
             ++m_foundFiles;
-            for (const auto& hit : record->hits())
-                m_foundHits += hit->isReadError() ? 0 : 1;
+            for (const SearchHit hit : record->hits())
+                m_foundHits += hit.isReadError() ? 0 : 1;
         }
         batch.push_back(record.get());
         m_records.push_back(std::move(record));
@@ -769,8 +769,8 @@ void CResultDialog::onFileLoaded(FoundFile& file)
 void CResultDialog::onHitSelected(int row)
 {
     const FoundFile* file = m_hitList->currentFile();
-    const SearchHit* hit = file != nullptr ? file->hit(row + 1) : nullptr;
-    if (hit == nullptr)
+    const std::optional<SearchHit> hit = file != nullptr ? file->hit(row + 1) : std::nullopt;
+    if (!hit)
         return;
     ShowCaretPosition(hit->lineColumn, hit->line - 1);
     // While the file is still read, the view keeps the hit for its text.

@@ -98,8 +98,8 @@ bool takeInBatches(FoundFile& file, FoundFile& from, std::int64_t linesBefore, s
             most = -1;
         if (stopAt != kGoesOn) {
             int before = 0;
-            for (const auto& hit : from.hits()) {
-                if (hit->offset >= stopAt || before == most)
+            for (const SearchHit hit : from.hits()) {
+                if (hit.offset >= stopAt || before == most)
                     break;
                 ++before;
             }

@@ -26,12 +26,24 @@ FoundFile::FoundFile(Kind kind, std::string fullPath, std::string fileName, std:
 
 HitSpill::~HitSpill() = default;
 
+void FoundFile::countHits()
+{
+    const std::int64_t bytes = m_hits.bytes();
+    if (bytes == m_hitBytes)
+        return;
+    if (m_budget != nullptr) {
+        if (bytes > m_hitBytes)
+            m_budget->take(bytes - m_hitBytes);
+        else
+            m_budget->give(m_hitBytes - bytes);
+    }
+    m_hitBytes = bytes;
+}
+
 void FoundFile::clearHits()
 {
     m_hits.clear();
-    if (m_budget != nullptr)
-        m_budget->give(m_hitBytes);
-    m_hitBytes = 0;
+    countHits();
 }
 
 FoundFile::~FoundFile()
@@ -57,21 +69,11 @@ std::unique_ptr<FoundFile> FoundFile::createPlaceholderRow(std::string_view text
         new FoundFile(KindDirectory, platform::lowerNative(text), {}, std::string(text)));
 }
 
-void FoundFile::addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line,
-                       std::int64_t lineColumn)
+void FoundFile::addHit(std::int64_t offset, int startColumn, int endColumn, std::string_view lineText,
+                       std::int64_t line, std::int64_t lineColumn)
 {
-    auto hit = std::make_unique<SearchHit>();
-    hit->lineText = std::move(lineText);
-    hit->offset = offset;
-    hit->startColumn = startColumn;
-    hit->endColumn = endColumn;
-    hit->line = line;
-    hit->lineColumn = lineColumn;
-    const std::int64_t bytes = HitBudget::bytesOfHit(hit->lineText.capacity());
-    m_hits.addTail(std::move(hit));
-    m_hitBytes += bytes;
-    if (m_budget != nullptr)
-        m_budget->take(bytes);
+    m_hits.add({lineText, offset, startColumn, endColumn, line, lineColumn});
+    countHits();
 }
 
 void FoundFile::addReadErrorHit()
@@ -81,27 +83,11 @@ void FoundFile::addReadErrorHit()
 
 void FoundFile::takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift, int most)
 {
-    const bool whole = most < 0 || most >= part.hitCount();
-    std::int64_t bytes = whole ? part.m_hitBytes : 0;
-    if (whole)
-        most = part.hitCount();
-    for (int moved = 0; moved < most; ++moved) {
-        std::unique_ptr<SearchHit> hit = part.m_hits.removeHead();
-        if (!whole)
-            bytes += HitBudget::bytesOfHit(hit->lineText.capacity());
-        if (hit->line == 1)
-            hit->lineColumn += firstLineShift;
-        hit->line += lineOffset;
-        m_hits.addTail(std::move(hit));
-    }
-    if (part.m_budget != m_budget) {
-        if (part.m_budget != nullptr)
-            part.m_budget->give(bytes);
-        if (m_budget != nullptr)
-            m_budget->take(bytes);
-    }
-    m_hitBytes += bytes;
-    part.m_hitBytes -= bytes;
+    m_hits.takeFrom(part.m_hits, most, lineOffset, firstLineShift);
+    // What the part gave back first, so that hits moving within one budget
+    // never pass it on the way.
+    part.countHits();
+    countHits();
 }
 
 std::string FoundFile::hitCountText() const
@@ -109,34 +95,41 @@ std::string FoundFile::hitCountText() const
     return formatNumberTrimmed(hitCount(), kHitCountWidth);
 }
 
+std::optional<SearchHit> FoundFile::hit(int number) const
+{
+    if (number < 1 || number > m_hits.count())
+        return std::nullopt;
+    return m_hits.at(number - 1);
+}
+
 std::string_view FoundFile::hitLineText(int number) const
 {
-    const SearchHit* found = hit(number);
-    return found != nullptr ? std::string_view(found->lineText) : std::string_view();
+    const std::optional<SearchHit> found = hit(number);
+    return found ? found->lineText : std::string_view();
 }
 
 std::int64_t FoundFile::hitOffset(int number) const
 {
-    const SearchHit* found = hit(number);
-    return found != nullptr ? found->offset : 0;
+    const std::optional<SearchHit> found = hit(number);
+    return found ? found->offset : 0;
 }
 
 int FoundFile::hitStartColumn(int number) const
 {
-    const SearchHit* found = hit(number);
-    return found != nullptr ? found->startColumn : 0;
+    const std::optional<SearchHit> found = hit(number);
+    return found ? found->startColumn : 0;
 }
 
 int FoundFile::hitEndColumn(int number) const
 {
-    const SearchHit* found = hit(number);
-    return found != nullptr ? found->endColumn : 0;
+    const std::optional<SearchHit> found = hit(number);
+    return found ? found->endColumn : 0;
 }
 
 std::int64_t FoundFile::hitLine(int number) const
 {
-    const SearchHit* found = hit(number);
-    return found != nullptr ? found->line : 0;
+    const std::optional<SearchHit> found = hit(number);
+    return found ? found->line : 0;
 }
 
 void FoundFile::setLineCount(std::int64_t count)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,7 +10,7 @@
 
 #include "common/CommentRange.h"
 #include "common/DateText.h"
-#include "common/PtrList.h"
+#include "search/HitStore.h"
 #include "search/SearchHit.h"
 
 namespace quorliner {
@@ -63,13 +64,14 @@ public:
     const std::string& fileName() const { return m_fileName; }
     const std::string& directory() const { return m_directory; }
 
-    // Hits in file order. `lineColumn` is the hit's column in its whole line;
-    // without it the line text is taken to begin where the line does.
-    void addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line,
+    // Hits in file order, kept compactly (`HitStore`); the line text is
+    // copied. `lineColumn` is the hit's column in its whole line; without it
+    // the line text is taken to begin where the line does.
+    void addHit(std::int64_t offset, int startColumn, int endColumn, std::string_view lineText, std::int64_t line,
                 std::int64_t lineColumn);
-    void addHit(std::int64_t offset, int startColumn, int endColumn, std::string lineText, std::int64_t line)
+    void addHit(std::int64_t offset, int startColumn, int endColumn, std::string_view lineText, std::int64_t line)
     {
-        addHit(offset, startColumn, endColumn, std::move(lineText), line, startColumn);
+        addHit(offset, startColumn, endColumn, lineText, line, startColumn);
     }
     // Appends the read-error marker: all four numbers -1, the line text the
     // read-error text of the current language.
@@ -79,7 +81,9 @@ public:
     // `lineOffset` and the line columns of the hits in the part's first line
     // by `firstLineShift`.
     void takeHits(FoundFile& part, std::int64_t lineOffset, std::int64_t firstLineShift, int most = -1);
-    const OwnedPtrList<SearchHit>& hits() const { return m_hits; }
+    // The hits in order; what they hand out views this record and stays
+    // valid until its hits change.
+    const HitStore& hits() const { return m_hits; }
     // What this record's hits count against from now on, until it is freed
     // (null: nothing); set before the first hit.
     void setHitBudget(std::shared_ptr<HitBudget> budget) { m_budget = std::move(budget); }
@@ -95,9 +99,9 @@ public:
     // as a hit).
     std::string hitCountText() const;
 
-    // Hit accessors by 1-based number; outside 1 … hitCount() the hit is
-    // null, the text empty and the numbers 0.
-    const SearchHit* hit(int number) const { return m_hits.at(number); }
+    // Hit accessors by 1-based number; outside 1 … hitCount() there is no
+    // hit, the text is empty and the numbers are 0.
+    std::optional<SearchHit> hit(int number) const;
     std::string_view hitLineText(int number) const;
     std::int64_t hitOffset(int number) const;
     int hitStartColumn(int number) const;
@@ -149,9 +153,12 @@ public:
 private:
     FoundFile(Kind kind, std::string fullPath, std::string fileName, std::string directory);
 
-    OwnedPtrList<SearchHit> m_hits;
+    // Brings the budget up to what the hits take now.
+    void countHits();
+
+    HitStore m_hits;
     std::shared_ptr<HitBudget> m_budget;
-    std::int64_t m_hitBytes = 0;  // of m_hits, as the budget counts them
+    std::int64_t m_hitBytes = 0;  // of m_hits, as the budget has counted them
     HitSpill* m_spill = nullptr;
     std::vector<CommentRange> m_commentRanges;
     std::vector<std::int64_t> m_lineIndex;

@@ -1,10 +1,9 @@
 #include "search/HitBudget.h"
 
 #include <algorithm>
-#include <string>
 #include <unistd.h>
 
-#include "search/SearchHit.h"
+#include "search/HitStore.h"
 
 namespace quorliner {
 
@@ -14,19 +13,25 @@ namespace {
 
 std::atomic<std::int64_t> g_limitForTests{0};
 
-// The heap rounds every block up and keeps a word beside it.
-constexpr std::int64_t kHeapOverhead = 16;
-// A hit is one entry of a doubly linked list: two links and the pointer.
-constexpr std::int64_t kListEntry = 3 * sizeof(void*) + kHeapOverhead;
+// The heap keeps a word before every block and rounds it up to 16 bytes,
+// 32 at the least.
+constexpr std::size_t kHeapHeader = sizeof(std::size_t);
+constexpr std::size_t kHeapAlignment = 16;
+constexpr std::size_t kSmallestBlock = 32;
 
 } // namespace
 
-std::int64_t HitBudget::bytesOfHit(std::size_t lineTextCapacity)
+std::int64_t HitBudget::bytesOfBlock(std::size_t bytes)
 {
-    // A short line text lives inside the string itself.
-    const std::int64_t text =
-        lineTextCapacity > std::string().capacity() ? static_cast<std::int64_t>(lineTextCapacity) + 1 + kHeapOverhead : 0;
-    return static_cast<std::int64_t>(sizeof(SearchHit)) + kHeapOverhead + kListEntry + text;
+    if (bytes == 0)
+        return 0;
+    const std::size_t block = (bytes + kHeapHeader + kHeapAlignment - 1) / kHeapAlignment * kHeapAlignment;
+    return static_cast<std::int64_t>(std::max(block, kSmallestBlock));
+}
+
+std::int64_t HitBudget::bytesOfHit(std::size_t lineTextLength)
+{
+    return static_cast<std::int64_t>(HitStore::kRecordBytes + lineTextLength);
 }
 
 std::int64_t HitBudget::defaultLimit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace quorliner {
@@ -31,9 +32,14 @@ public:
     // Once the search has ended: nothing is stopped any more.
     void forgetStop() { m_stop.store(nullptr); }
 
-    // What one hit takes: the record, its line text, and the heap's and the
-    // hit list's share.
-    static std::int64_t bytesOfHit(std::size_t lineTextCapacity);
+    // What a block of `bytes` takes from the heap, its header and rounding
+    // with it (none for none).
+    static std::int64_t bytesOfBlock(std::size_t bytes);
+    // What one hit takes at the least in its record's store: its fixed-size
+    // record and, unless it shares them with the hit before, the bytes of
+    // its line text. The store counts what it really holds, the slack of
+    // its growth included.
+    static std::int64_t bytesOfHit(std::size_t lineTextLength);
 
     // A fifth of the machine's memory, at least 64 MiB; tests may set
     // another (0: back to that).

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace quorliner {
 
-// One place in a file where the search text was found.
+// One place in a file where the search text was found, as its record hands
+// it out (see `HitStore`): the line text views the record's own bytes and
+// stays valid until the record's hits change.
 //
 // The line text holds the raw bytes of the line (no code-page conversion,
 // case unchanged, NUL bytes kept): from the start of the line, but at most
@@ -14,7 +16,7 @@ namespace quorliner {
 // bytes of the whole line, which in a line longer than 255 bytes before the
 // hit begins before the text does.
 struct SearchHit {
-    std::string lineText;
+    std::string_view lineText;
     std::int64_t offset = 0;      // of the hit's first byte in the file
     int startColumn = 0;          // 0-based within lineText
     int endColumn = 0;            // startColumn + length of the matched text

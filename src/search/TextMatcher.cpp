@@ -521,7 +521,7 @@ private:
         }
         const int startColumn = static_cast<int>(back) - static_cast<int>(lineStart);
         m_file.addHit(offset, startColumn, startColumn + matchLength,
-                      std::string(reinterpret_cast<const char*>(context) + lineStart, length - lineStart), m_line,
+                      std::string_view(reinterpret_cast<const char*>(context) + lineStart, length - lineStart), m_line,
                       offset - m_lineStart);
         m_found = true;
         if (m_spill != nullptr && m_file.hitCount() >= m_spillAt)

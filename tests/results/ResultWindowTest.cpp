@@ -99,9 +99,10 @@ TEST_F(ResultWindowTest, HitsPastTheMemoryBudgetStopTheSearchWithItsText)
     };
     for (const auto& c : cases) {
         makeHost(c.language);
-        // Some ten files' hits beyond what is kept already.
+        // Some ten files' hits beyond what is kept already (each hit's text
+        // goes on from the one before by a byte).
         waitUntilFreed();
-        HitBudget::setDefaultLimit(HitBudget::used() + 10 * 3000 * HitBudget::bytesOfHit(300));
+        HitBudget::setDefaultLimit(HitBudget::used() + 10 * 3000 * HitBudget::bytesOfHit(1));
         CResultDialog* window = searchToEnd("*.txt", "e", tree.path());
         HitBudget::setDefaultLimit(0);
         ASSERT_NE(window, nullptr);

@@ -142,7 +142,7 @@ void expectSame(const std::string& path, const SearchRequest& request, const std
             }
             ASSERT_EQ(inParts->hitCount(), static_cast<int>(expected.hits.size())) << "parts of " << partSize;
             for (int i = 1; i <= inParts->hitCount(); ++i) {
-                const SearchHit& want = expected.hits[static_cast<std::size_t>(i - 1)];
+                const SearchHit want = expected.hits[static_cast<std::size_t>(i - 1)].view();
                 ASSERT_EQ(describe(*inParts->hit(i)), describe(want)) << "hit " << i << ", parts of " << partSize;
                 ASSERT_EQ(inParts->hit(i)->lineText, want.lineText) << "hit " << i << ", parts of " << partSize;
             }
@@ -153,8 +153,8 @@ void expectSame(const std::string& path, const SearchRequest& request, const std
     EXPECT_EQ(file->lineCount(), expected.lineCount);
     ASSERT_EQ(file->hitCount(), static_cast<int>(expected.hits.size()));
     for (int i = 1; i <= file->hitCount(); ++i) {
-        const SearchHit& got = *file->hit(i);
-        const SearchHit& want = expected.hits[static_cast<std::size_t>(i - 1)];
+        const SearchHit got = *file->hit(i);
+        const SearchHit want = expected.hits[static_cast<std::size_t>(i - 1)].view();
         ASSERT_EQ(describe(got), describe(want)) << "hit " << i;
         ASSERT_EQ(got.lineText, want.lineText) << "hit " << i;
     }

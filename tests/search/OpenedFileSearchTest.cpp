@@ -20,26 +20,31 @@
 namespace quorliner {
 namespace {
 
+using testing::ReferenceHit;
 using testing::ReferenceResult;
 using testing::TempDir;
 
 constexpr std::size_t kChunk = 32768;
 
+std::string hitLine(const SearchHit& hit)
+{
+    return std::to_string(hit.offset) + "/" + std::to_string(hit.line) + "/" + std::to_string(hit.startColumn) + "-"
+           + std::to_string(hit.endColumn) + ":" + std::string(hit.lineText) + "\n";
+}
+
 std::string hitText(const FoundFile& file)
 {
     std::string text;
-    for (const auto& hit : file.hits())
-        text += std::to_string(hit->offset) + "/" + std::to_string(hit->line) + "/" + std::to_string(hit->startColumn)
-                + "-" + std::to_string(hit->endColumn) + ":" + hit->lineText + "\n";
+    for (const SearchHit hit : file.hits())
+        text += hitLine(hit);
     return text;
 }
 
 std::string hitText(const ReferenceResult& result)
 {
     std::string text;
-    for (const SearchHit& hit : result.hits)
-        text += std::to_string(hit.offset) + "/" + std::to_string(hit.line) + "/" + std::to_string(hit.startColumn)
-                + "-" + std::to_string(hit.endColumn) + ":" + hit.lineText + "\n";
+    for (const ReferenceHit& hit : result.hits)
+        text += hitLine(hit.view());
     return text;
 }
 

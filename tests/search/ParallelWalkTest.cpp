@@ -70,11 +70,11 @@ std::vector<std::string> streamOf(const RecordingSink& sink)
                                + record.lastWriteText() + " " + record.creationText() + " "
                                + std::to_string(record.lastAccessTime()) + " | lines "
                                + (record.lineCountKnown() ? std::to_string(record.lineCount()) : "?");
-            for (const auto& hit : record.hits()) {
-                line += "\n  " + std::to_string(hit->offset) + "/" + std::to_string(hit->line) + "/"
-                        + std::to_string(hit->startColumn) + "-" + std::to_string(hit->endColumn) + "@"
-                        + std::to_string(hit->lineColumn) + " "
-                        + hit->lineText;
+            for (const SearchHit hit : record.hits()) {
+                line += "\n  " + std::to_string(hit.offset) + "/" + std::to_string(hit.line) + "/"
+                        + std::to_string(hit.startColumn) + "-" + std::to_string(hit.endColumn) + "@"
+                        + std::to_string(hit.lineColumn) + " "
+                        + std::string(hit.lineText);
             }
             lines.push_back(line);
             break;
@@ -348,9 +348,9 @@ std::map<std::string, std::vector<std::string>> hitsByFile(const RecordingSink& 
     for (const SinkEvent& event : sink.events()) {
         if ((event.kind != SinkEvent::Hits && event.kind != SinkEvent::File) || !event.record->isFile())
             continue;
-        for (const auto& hit : event.record->hits())
-            hits[event.text].push_back(std::to_string(hit->offset) + "/" + std::to_string(hit->line) + "@"
-                                       + std::to_string(hit->lineColumn) + " " + hit->lineText);
+        for (const SearchHit hit : event.record->hits())
+            hits[event.text].push_back(std::to_string(hit.offset) + "/" + std::to_string(hit.line) + "@"
+                                       + std::to_string(hit.lineColumn) + " " + std::string(hit.lineText));
     }
     return hits;
 }
@@ -649,8 +649,8 @@ TEST(ParallelWalk, HitsPastTheBudgetStopTheSearchWithItsText)
         wholeFiles.push_back(file->fullPath());
 
     const std::int64_t usedBefore = HitBudget::used();
-    // Some ten files' hits.
-    HitBudget::setDefaultLimit(usedBefore + 10 * 3000 * HitBudget::bytesOfHit(300));
+    // Some ten files' hits: each hit's text goes on from the one before by a byte.
+    HitBudget::setDefaultLimit(usedBefore + 10 * 3000 * HitBudget::bytesOfHit(1));
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         {

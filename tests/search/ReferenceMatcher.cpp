@@ -112,7 +112,7 @@ public:
 
     static void addReadError(ReferenceResult& result)
     {
-        SearchHit hit;
+        ReferenceHit hit;
         hit.lineText = LookupText(1136, 1243);
         hit.offset = hit.line = -1;
         hit.startColumn = hit.endColumn = -1;
@@ -169,7 +169,7 @@ private:
             if (context[static_cast<std::size_t>(i)] == 10)
                 lineStart = i + 1;
         }
-        SearchHit hit;
+        ReferenceHit hit;
         hit.lineText.assign(reinterpret_cast<const char*>(context.data()) + lineStart,
                             static_cast<std::size_t>(got - lineStart));
         hit.offset = off;

@@ -21,9 +21,21 @@ class SearchRequest;
 
 namespace quorliner::testing {
 
+// A hit with a line text of its own.
+struct ReferenceHit {
+    std::string lineText;
+    std::int64_t offset = 0;
+    int startColumn = 0;
+    int endColumn = 0;
+    std::int64_t line = 0;
+    std::int64_t lineColumn = 0;
+
+    SearchHit view() const { return {lineText, offset, startColumn, endColumn, line, lineColumn}; }
+};
+
 struct ReferenceResult {
     int listed = 0;
-    std::vector<SearchHit> hits;
+    std::vector<ReferenceHit> hits;
     bool lineCountKnown = false;
     std::int64_t lineCount = 0;
 };

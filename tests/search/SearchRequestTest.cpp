@@ -201,7 +201,7 @@ TEST(FoundFile, HitsSizesAndDates)
     EXPECT_EQ(file->hitEndColumn(1), 5);
     EXPECT_EQ(file->hitLine(1), 3);
     EXPECT_TRUE(file->hit(2)->isReadError());
-    EXPECT_EQ(file->hit(3), nullptr);
+    EXPECT_FALSE(file->hit(3).has_value());
     EXPECT_EQ(file->hitLineText(0), "");
 
     file->setSize(std::int64_t{6} << 30);  // over 4 GiB

@@ -31,8 +31,8 @@ void RecordingSink::searchFailed(const std::string& text)
 void RecordingSink::searchHits(const FoundFile& file)
 {
     auto copy = FoundFile::createFileRow(file.directory(), file.fileName());
-    for (const auto& hit : file.hits())
-        copy->addHit(hit->offset, hit->startColumn, hit->endColumn, hit->lineText, hit->line, hit->lineColumn);
+    for (const SearchHit hit : file.hits())
+        copy->addHit(hit.offset, hit.startColumn, hit.endColumn, hit.lineText, hit.line, hit.lineColumn);
     record({SinkEvent::Hits, file.fullPath(), std::move(copy), std::this_thread::get_id()});
 }
 

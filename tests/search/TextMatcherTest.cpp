@@ -45,7 +45,7 @@ std::vector<std::string> places(const FoundFile& file)
 {
     std::vector<std::string> result;
     for (int i = 1; i <= file.hitCount(); ++i) {
-        const SearchHit& hit = *file.hit(i);
+        const SearchHit hit = *file.hit(i);
         result.push_back(std::to_string(hit.line) + ":" + std::to_string(hit.startColumn) + "-"
                          + std::to_string(hit.endColumn)
                          + (hit.lineColumn != hit.startColumn ? "@" + std::to_string(hit.lineColumn) : ""));
@@ -115,7 +115,7 @@ TEST(TextMatcher, LongLineStartsTheTextAt255BytesBeforeTheHit)
     const std::string line = std::string(300, 'x') + "needle" + std::string(400, 'y');
     const Found found = searchIn(dir.write("f", "top\n" + line + "\n"), "needle");
     ASSERT_EQ(found.file->hitCount(), 1);
-    const SearchHit& hit = *found.file->hit(1);
+    const SearchHit hit = *found.file->hit(1);
     EXPECT_EQ(hit.startColumn, 255);
     EXPECT_EQ(hit.endColumn, 261);
     EXPECT_EQ(hit.offset, 4 + 300);
@@ -205,7 +205,7 @@ TEST(TextMatcher, UnreadableFilesGetTheReadErrorMarker)
         const Found found = searchIn(path, "x");  // a FIFO must not block
         EXPECT_EQ(found.listed, 1);
         ASSERT_EQ(found.file->hitCount(), 1);
-        const SearchHit& hit = *found.file->hit(1);
+        const SearchHit hit = *found.file->hit(1);
         EXPECT_TRUE(hit.isReadError());
         EXPECT_EQ(hit.line, -1);
         EXPECT_EQ(hit.lineText, LookupText(1136, 1243));
