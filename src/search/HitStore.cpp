@@ -16,17 +16,17 @@ constexpr std::int64_t kMost32 = std::numeric_limits<std::uint32_t>::max();
 // with millions of hits copies each a few times and wastes a third at most;
 // the first hit of a file takes exactly its own.
 template <typename T>
-void makeRoom(std::vector<T>& vector, std::size_t needed)
+void makeRoom(PodBuffer<T>& buffer, std::size_t needed)
 {
-    if (needed <= vector.capacity())
+    if (needed <= buffer.capacity())
         return;
-    vector.reserve(std::max(needed, vector.capacity() + vector.capacity() / 2));
+    buffer.reserve(std::max(needed, buffer.capacity() + buffer.capacity() / 2));
 }
 
 template <typename T>
-std::int64_t blockBytes(const std::vector<T>& vector)
+std::int64_t blockBytes(const PodBuffer<T>& buffer)
 {
-    return HitBudget::bytesOfBlock(vector.capacity() * sizeof(T));
+    return HitBudget::bytesOfBlock(buffer.capacity() * sizeof(T));
 }
 
 } // namespace
@@ -56,7 +56,7 @@ SearchHit HitStore::at(int index) const
 void HitStore::appendText(std::string_view text)
 {
     makeRoom(m_arena, m_arena.size() + text.size());
-    m_arena.insert(m_arena.end(), text.begin(), text.end());
+    m_arena.append(text.data(), text.size());
 }
 
 std::uint64_t HitStore::placeText(const SearchHit& hit)
@@ -145,9 +145,9 @@ void HitStore::takeFrom(HitStore& from, int most, std::int64_t lineOffset, std::
 
 void HitStore::clear()
 {
-    std::vector<Record>().swap(m_records);
-    std::vector<char>().swap(m_arena);
-    std::vector<Wide>().swap(m_wide);
+    m_records.release();
+    m_arena.release();
+    m_wide.release();
     m_first = 0;
 }
 

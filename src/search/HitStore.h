@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
-#include <vector>
 
+#include "search/PodBuffer.h"
 #include "search/SearchHit.h"
 
 namespace quorliner {
@@ -110,9 +110,9 @@ private:
     void appendText(std::string_view text);
     void swap(HitStore& other) noexcept;
 
-    std::vector<Record> m_records;
-    std::vector<char> m_arena;
-    std::vector<Wide> m_wide;
+    PodBuffer<Record> m_records;
+    PodBuffer<char> m_arena;
+    PodBuffer<Wide> m_wide;
     // Records before it have been taken by another store; they go with the
     // rest once the store is empty.
     std::size_t m_first = 0;
