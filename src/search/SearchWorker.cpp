@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Descriptors.h"
 #include "platform/Processors.h"
 #include "platform/ThreadPriority.h"
 #include "search/DirectoryWalk.h"
@@ -20,6 +21,25 @@ namespace {
 // Beyond this many threads a search of a tree in the page cache gets no
 // faster: listing, opening and the one thread that reports set the pace.
 constexpr int kMostUsefulThreads = 16;
+
+// A thread of the pool holds two descriptors at most at a time: a file it
+// reads or a directory it lists, and a large file whose parts it handed to
+// the others. Beside the pool the walk keeps some: its own listing and
+// file, the ancestors that very deep directories are opened from, and what
+// the program opens meanwhile.
+constexpr int kDescriptorsPerThread = 2;
+constexpr int kDescriptorsBesideThePool = 16;
+
+// As many of `threads` as the descriptors left take: a low limit makes the
+// pool smaller, down to the one thread that needs the fewest, so that a
+// search that works on one thread works on every setting.
+int threadsWithinDescriptors(int threads)
+{
+    if (threads <= 1)
+        return threads;
+    const int room = (platform::descriptorsLeft() - kDescriptorsBesideThePool) / kDescriptorsPerThread;
+    return std::clamp(room, 1, threads);
+}
 
 // Passes every notification of a walk on, and keeps what the final status
 // text says of the directories that could not be listed: the status shows
@@ -131,6 +151,7 @@ void SearchWorker::run(int threadPriority, int threads)
     const std::uint64_t t0 = platform::tickCount();
     bool outOfMemory = false;
     try {
+        threads = threadsWithinDescriptors(threads);
         if (threads <= 1) {
             while (m_context.abortFlag.load() == 0) {
                 const std::string* directory = request.nextDirectory();

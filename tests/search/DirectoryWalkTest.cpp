@@ -23,6 +23,7 @@ namespace quorliner {
 namespace {
 
 using testing::DeepChain;
+using testing::limitLeaving;
 using testing::RecordingSink;
 using testing::runAsOrdinaryUser;
 using testing::SinkEvent;
@@ -163,18 +164,6 @@ TEST_F(DirectoryWalk, VeryDeepTree)
     walk("*.txt", "x");
     ASSERT_EQ(m_sink.files().size(), 1u);
     EXPECT_EQ(m_sink.files()[0]->fullPath(), root() + relative + "/bottom.txt");
-}
-
-// A limit on open descriptors that leaves `free` more to open than are open
-// now.
-rlim_t limitLeaving(int free)
-{
-    int fd = 0;
-    for (int left = free; left > 0; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1)
-            --left;
-    }
-    return static_cast<rlim_t>(fd);
 }
 
 // A tree far deeper than the longest path is walked whole with a few

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -541,27 +542,65 @@ TEST(ParallelWalk, AbortStopsTheStreamWhereOneThreadStopsItAndEndsEveryThread)
 
 // Through the worker: the same stream for every number of threads, its
 // final text aside (it holds the time taken).
+// The stream of a worker's search for "needle" in the *.txt files of
+// `paths` on `threads`, less the final text (it says how long it took).
+std::vector<std::string> workerStream(const std::string& paths, int threads)
+{
+    SearchRequest request("*.txt", "needle", paths, true, false, false);
+    EXPECT_EQ(request.prepare(), 1);
+    RecordingSink sink;
+    SearchWorker worker;
+    worker.start(request, sink, 2, nullptr, threads);
+    EXPECT_TRUE(worker.waitForEnd(std::chrono::minutes(5)));
+    EXPECT_EQ(worker.stopSearch(), 0);
+    std::vector<std::string> stream = streamOf(sink);
+    EXPECT_EQ(stream.back().rfind("status Search finished ! (", 0), 0u) << stream.back();
+    stream.pop_back();
+    return stream;
+}
+
 TEST(ParallelWalk, WorkerGivesTheSameStreamOnEveryNumberOfThreads)
 {
     TempDir dir;
     TreeMaker(dir, 11).make("", 3);
-    const auto search = [&](int threads) {
-        SearchRequest request("*.txt", "needle", dir.path() + "," + dir.path() + "/Sub1", true, false, false);
-        EXPECT_EQ(request.prepare(), 1);
-        RecordingSink sink;
-        SearchWorker worker;
-        worker.start(request, sink, 2, nullptr, threads);
-        EXPECT_TRUE(worker.waitForEnd(std::chrono::minutes(5)));
-        EXPECT_EQ(worker.stopSearch(), 0);
-        std::vector<std::string> stream = streamOf(sink);
-        EXPECT_EQ(stream.back().rfind("status Search finished ! (", 0), 0u) << stream.back();
-        stream.pop_back();
-        return stream;
-    };
-    search(1);
-    const std::vector<std::string> expected = search(1);
+    const std::string paths = dir.path() + "," + dir.path() + "/Sub1";
+    workerStream(paths, 1);
+    const std::vector<std::string> expected = workerStream(paths, 1);
     for (const int threads : {0, 2, 5})
-        EXPECT_EQ(search(threads), expected) << threads << " threads";
+        EXPECT_EQ(workerStream(paths, threads), expected) << threads << " threads";
+}
+
+// A descriptor limit that leaves few makes the pool smaller, down to one
+// thread, instead of making files and directories unreadable: the stream
+// stays that of one thread, on a tree deep enough to keep ancestors open.
+TEST(ParallelWalk, WorkerWithinALowDescriptorLimitGivesTheStreamOfOneThread)
+{
+    TempDir dir;
+    TreeMaker(dir, 12).make("", 3);
+    constexpr int kLevels = 40;  // some 8,000 bytes of path
+    DeepChain chain(dir.file("sub0"), kLevels, std::string(200, 'd'));
+    ASSERT_EQ(chain.depth(), kLevels);
+    for (int level = 0; level <= kLevels; level += 4)
+        chain.write(level, "f.txt", "a needle\n");
+    workerStream(dir.path(), 1);
+    const std::vector<std::string> expected = workerStream(dir.path(), 1);
+    for (const int free : {12, 20, 28, 48}) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{testing::limitLeaving(free), testing::limitLeaving(free)};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                ::_exit(2);
+            EXPECT_EQ(firstDifference(workerStream(dir.path(), 8), expected), "");
+            std::fflush(nullptr);
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "8 threads with " << free << " descriptors left (see above)";
+    }
 }
 
 // A request whose search of one file fails to allocate, as the search of a

@@ -1,5 +1,7 @@
 #include "SearchTestSupport.h"
 
+#include <fcntl.h>
+
 namespace quorliner::testing {
 
 void RecordingSink::searchStatus(std::unique_ptr<std::string> text)
@@ -86,6 +88,16 @@ std::vector<const FoundFile*> RecordingSink::files() const
             result.push_back(event.record.get());
     }
     return result;
+}
+
+unsigned long limitLeaving(int free)
+{
+    int fd = 0;
+    for (int left = free; left > 0; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1)
+            --left;
+    }
+    return static_cast<unsigned long>(fd);
 }
 
 } // namespace quorliner::testing

@@ -59,4 +59,8 @@ private:
     std::deque<SinkEvent> m_events;  // stable references for onEvent
 };
 
+// A limit on open descriptors that leaves `free` more to open than are open
+// now (for RLIMIT_NOFILE).
+unsigned long limitLeaving(int free);
+
 } // namespace quorliner::testing
