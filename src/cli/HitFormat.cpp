@@ -1,5 +1,6 @@
 #include "cli/HitFormat.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/TextCoding.h"
@@ -228,14 +229,18 @@ void appendPlainHit(std::string& out, std::string_view path, const SearchHit& hi
     const std::string_view line(numbers, lineDigits);
     const std::string_view column(numbers + lineDigits, static_cast<std::size_t>(end - numbers) - lineDigits);
     if (!style.color && !dosText) {
-        out += path;
-        out += style.nullAfterPath ? '\0' : ':';
-        out += line;
-        out += ':';
-        out += column;
-        out += ':';
-        out += hit.lineText;
-        out += '\n';
+        const std::string_view text = hit.lineText;
+        const std::size_t at = out.size();
+        out.resize(at + path.size() + line.size() + column.size() + text.size() + 4);
+        char* into = out.data() + at;
+        const auto put = [&into](std::string_view piece, char after) {
+            into = std::copy(piece.begin(), piece.end(), into);
+            *into++ = after;
+        };
+        put(path, style.nullAfterPath ? '\0' : ':');
+        put(line, ':');
+        put(column, ':');
+        put(text, '\n');
         return;
     }
     appendPath(out, path, style);

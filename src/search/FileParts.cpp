@@ -8,8 +8,9 @@
 namespace quorliner {
 
 FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, std::int64_t size, bool sparse,
-                     std::int64_t partSize, const std::shared_ptr<HitBudget>& budget, bool streaming)
-    : m_matcher(matcher), m_file(std::move(file)), m_size(size), m_sparse(sparse)
+                     std::int64_t partSize, const std::shared_ptr<HitBudget>& budget, bool streaming,
+                     std::int64_t mostKept)
+    : m_matcher(matcher), m_mostKept(mostKept), m_file(std::move(file)), m_size(size), m_sparse(sparse)
 {
     assert(partSize > 0 && partSize % static_cast<std::int64_t>(TextMatcher::kChunkSize) == 0
            && "parts start on chunk edges");
@@ -61,7 +62,7 @@ FileParts::Overflow::Overflow(FileParts& parts, std::size_t index, const std::sh
 
 void FileParts::Overflow::spill(FoundFile& file)
 {
-    if (!happened && m_parts.m_kept.fetch_add(file.hitCount()) + file.hitCount() <= kMostKept) {
+    if (!happened && m_parts.m_kept.fetch_add(file.hitCount()) + file.hitCount() <= m_parts.m_mostKept) {
         aside->takeHits(file, 0, 0);
         return;
     }

@@ -24,13 +24,14 @@ public:
     // over the open file. The parts' hits count against `budget` (may be
     // null) as the file's own do.
     //
-    // With `streaming`, the parts together keep no more than `kMostKept`
+    // With `streaming`, the parts together keep no more than `mostKept`
     // hits: the part whose hits would pass that keeps none, nor do those
     // after it, and `finish` searches the file on from that part's start in
     // one go, handing the hits on as it finds them. Those parts are of no
     // use from then on: they stop, and those not begun are not searched.
     FileParts(const TextMatcher& matcher, platform::FileDescriptor file, std::int64_t size, bool sparse,
-              std::int64_t partSize, const std::shared_ptr<HitBudget>& budget = nullptr, bool streaming = false);
+              std::int64_t partSize, const std::shared_ptr<HitBudget>& budget = nullptr, bool streaming = false,
+              std::int64_t mostKept = kMostKept);
 
     std::size_t count() const { return m_parts.size(); }
 
@@ -48,9 +49,9 @@ public:
 
     static constexpr std::int64_t kPartSize = std::int64_t{4} << 20;
 
-private:
     static constexpr std::int64_t kMostKept = 16 * HitSpill::kSpillHits;
 
+private:
     // Keeps a part's hits aside a few at a time, counting them against what
     // the parts may keep together; drops them once that is passed, and says
     // so.
@@ -85,6 +86,7 @@ private:
                      const std::atomic<int>* abortFlag);
 
     const TextMatcher& m_matcher;
+    const std::int64_t m_mostKept;
     std::atomic<std::int64_t> m_kept{0};  // hits the parts keep aside, streaming
     platform::FileDescriptor m_file;
     std::int64_t m_size;

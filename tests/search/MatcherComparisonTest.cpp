@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -93,17 +92,18 @@ private:
 };
 
 // The file searched in parts of `partSize` bytes, each part on a thread of
-// its own, the last one first; with `streaming`, parts keep few hits and
-// the file hands its hits on to `file`'s spill.
+// its own, the last one first; with `streaming`, parts keep at most
+// `mostKept` hits and the file hands its hits on to `file`'s spill.
 int searchInParts(const std::string& path, const SearchRequest& request, std::int64_t partSize, FoundFile& file,
-                  bool streaming = false)
+                  bool streaming, std::int64_t mostKept)
 {
     platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
         return -1;
     const bool sparse = status.st_blocks * 512 < status.st_size;
-    FileParts parts(request.matcher(), std::move(fd), status.st_size, sparse, partSize, nullptr, streaming);
+    FileParts parts(request.matcher(), std::move(fd), status.st_size, sparse, partSize, nullptr, streaming,
+                    mostKept);
     std::vector<std::thread> threads;
     for (std::size_t i = parts.count(); i > 0; --i)
         threads.emplace_back([&parts, i] { parts.search(i - 1, nullptr); });
@@ -124,15 +124,25 @@ void expectSame(const std::string& path, const SearchRequest& request, const std
         // Parts start on chunk edges, where CR LF pairs, letters and texts
         // are split.
         // Handing hits on as found, a part with many keeps none and the
-        // file is searched on from there.
-        for (const std::int64_t partSize : {std::int64_t{kChunk}, std::int64_t{2 * kChunk}, -std::int64_t{kChunk}}) {
-            const bool streaming = partSize < 0;
+        // file is searched on from there: with nothing kept, from the first
+        // part with a batch of hits.
+        struct Split {
+            std::int64_t partSize;
+            bool streaming;
+            std::int64_t mostKept;
+        };
+        for (const Split split : {Split{kChunk, false, 0}, Split{2 * kChunk, false, 0},
+                                  Split{kChunk, true, FileParts::kMostKept}, Split{kChunk, true, 0}}) {
+            const bool streaming = split.streaming;
+            const std::string partSize =
+                std::to_string(split.partSize) + (streaming ? ", keeping " + std::to_string(split.mostKept) : "");
             auto inParts = FoundFile::createFileRow("", path);
             auto handedOn = FoundFile::createFileRow("", path);
             Collector collector(*handedOn);
             if (streaming)
                 inParts->setHitSpill(&collector);
-            EXPECT_EQ(searchInParts(path, request, std::abs(partSize), *inParts, streaming), expected.listed)
+            EXPECT_EQ(searchInParts(path, request, split.partSize, *inParts, streaming, split.mostKept),
+                      expected.listed)
                 << "parts of " << partSize;
             EXPECT_EQ(inParts->lineCount(), expected.lineCount) << "parts of " << partSize;
             if (streaming) {
@@ -231,6 +241,27 @@ TEST_F(MatcherComparison, EveryOffsetOfATextAroundTheFirstChunkEdge)
         // right behind it.
         file.replace(2 * kChunk - 5 + shift, 4, "\rab\r");
         compareAll(m_dir.write("shift" + std::to_string(shift), file), "shift " + std::to_string(shift));
+    }
+}
+
+TEST_F(MatcherComparison, ManyHitsWithLineBreaksAtThePartEdges)
+{
+    // A hit on every line, so that parts hand on batches of them; at the
+    // part edges a CR LF pair split by the edge, a CR that takes the byte
+    // after the edge, and two CRs, the second taken, before a hit on it.
+    std::string file;
+    while (file.size() < 4 * kChunk + 100)
+        file += file.size() / 7 % 3 == 0 ? "a\r\n" : "ba\n";
+    file.replace(kChunk - 1, 2, "\r\n");
+    file.replace(2 * kChunk - 1, 2, "\ra");
+    file.replace(3 * kChunk - 2, 3, "\r\ra");
+    const std::string path = m_dir.write("many hits", file);
+    for (const std::string text : {"a", "ba", "*a"}) {
+        for (const bool caseSensitive : {false, true}) {
+            expectSame(path, SearchRequest("*", text, m_dir.path(), false, caseSensitive, false), "many hits");
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
 
