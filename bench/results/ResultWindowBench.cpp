@@ -22,8 +22,9 @@
 // held up: the longest handling of one event (with what it went to), and
 // the longest gap between the ticks of a 2 ms timer, less 2 ms; and the
 // ratio of the processor time both took (every thread), which a load on
-// the machine changes less than the wall time. Then the
-// time to close a window with everything it holds, and the peak memory.
+// the machine changes less than the wall time. Then the time Apply of
+// the options sheet and closing a window take with everything it holds, what a batch of rows costs a file list
+// that is long already, and the peak memory.
 //
 // The window is a real one on the offscreen platform, so every row and
 // status text is painted as on a screen.
@@ -39,6 +40,7 @@
 #include "results/ResultIds.h"
 #include "results/ResultWindow.h"
 #include "results/StatusPanes.h"
+#include "search/FoundFile.h"
 #include "search/FreeInBackground.h"
 #include "widgets/IconButton.h"
 
@@ -51,6 +53,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -96,9 +99,11 @@ public:
             return QApplication::notify(receiver, event);
         ++m_depth;
         const auto start = Clock::now();
+        const double startCpu = threadCpuSeconds();
         const int type = event->type();
         const bool result = QApplication::notify(receiver, event);
         const auto taken = Clock::now() - start;
+        m_longestCpu = std::max(m_longestCpu, threadCpuSeconds() - startCpu);
         --m_depth;
         if (taken > m_longest) {
             m_longest = taken;
@@ -111,16 +116,28 @@ public:
     {
         m_timing = true;
         m_longest = {};
+        m_longestCpu = 0;
         m_longestWhat.clear();
     }
     void stopTiming() { m_timing = false; }
     Clock::duration longest() const { return m_longest; }
+    // The same in processor time of the window's thread: what the handling
+    // itself cost, without the time the thread waited for a processor.
+    double longestCpu() const { return m_longestCpu; }
     const std::string& longestWhat() const { return m_longestWhat; }
 
 private:
+    static double threadCpuSeconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    }
+
     int m_depth = 0;
     bool m_timing = false;
     Clock::duration m_longest{};
+    double m_longestCpu = 0;
     std::string m_longestWhat;
 };
 
@@ -236,8 +253,10 @@ struct WindowRun {
     double total = 0;
     double cpu = 0;
     double longestHandling = 0;
+    double longestHandlingCpu = 0;
     std::string longestWhat;
     double longestGap = 0;
+    double apply = 0;
     double close = 0;
 };
 
@@ -297,8 +316,13 @@ public:
         result.rows = window->fileList().rowCount();
         result.total = seconds(end - start);
         result.longestHandling = seconds(m_application.longest());
+        result.longestHandlingCpu = m_application.longestCpu();
         result.longestWhat = m_application.longestWhat();
         result.longestGap = std::max(0.0, seconds(longestGap - kProbeInterval));
+        // Apply of the options sheet: new dates, fonts, colours.
+        const auto applying = Clock::now();
+        m_dialog.applySettings();
+        result.apply = seconds(Clock::now() - applying);
         const auto closing = Clock::now();
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -324,6 +348,48 @@ private:
     quorliner::CQvConfig m_config;
     quorliner::CQvDialog m_dialog;
 };
+
+// What one batch costs the file list when it is long already: the list
+// lays out all its rows anew for every batch. The longest handling of the
+// event loop while a batch of 1,000 rows is added to a list of `rows`
+// rows and the list is shown.
+double batchAtLength(TimingApplication& application, int rows)
+{
+    using namespace quorliner;
+    QuietReporter reporter;
+    CQvConfig config(systemColors(), QUORLINER_BIN_DIR "/", reporter);
+    CListFiles list(config);
+    list.resize(400, 500);
+    list.show();
+    std::vector<std::unique_ptr<FoundFile>> records;
+    records.reserve(static_cast<std::size_t>(rows) + 1000);
+    std::vector<FoundFile*> batch;
+    const auto add = [&](int count) {
+        batch.clear();
+        for (int i = 0; i < count; ++i) {
+            const int n = static_cast<int>(records.size());
+            records.push_back(n % 100 == 0 ? FoundFile::createDirectoryRow("/d" + std::to_string(n))
+                                           : FoundFile::createFileRow("/d", "f" + std::to_string(n) + ".c"));
+            batch.push_back(records.back().get());
+        }
+        list.AddRecords(batch);
+    };
+    add(rows);
+    QCoreApplication::processEvents();
+    double longest = 0;
+    for (int round = 0; round < 5; ++round) {
+        application.startTiming();
+        add(1000);
+        // Layout and paint come in the turns after the insertion.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        application.stopTiming();
+        longest = std::max(longest, seconds(application.longest()));
+    }
+    list.hide();
+    list.clearRows();
+    return longest;
+}
 
 std::vector<std::string> splitTexts(const std::string& list)
 {
@@ -385,8 +451,8 @@ int main(int argc, char** argv)
               << "\nrepetitions: " << options.reps << " (after one untimed run of each)\n\n";
     std::cout << std::left << std::setw(24) << "search" << std::right << std::setw(8) << "rows" << std::setw(8)
               << "cli s" << std::setw(9) << "window s" << std::setw(7) << "ratio" << std::setw(7) << "max r"
-              << std::setw(8) << "cpu r" << std::setw(9) << "handler" << std::setw(7) << "gap" << std::setw(8)
-              << "close s"
+              << std::setw(8) << "cpu r" << std::setw(9) << "handler" << std::setw(7) << "h cpu" << std::setw(7) << "gap" << std::setw(7)
+              << "apply" << std::setw(8) << "close s"
               << "  longest handling\n";
 
     WindowBench bench(application, options.caseSensitive);
@@ -416,6 +482,8 @@ int main(int argc, char** argv)
                 worst.longestWhat = run.longestWhat;
             }
             worst.longestGap = std::max(worst.longestGap, run.longestGap);
+            worst.longestHandlingCpu = std::max(worst.longestHandlingCpu, run.longestHandlingCpu);
+            worst.apply = std::max(worst.apply, run.apply);
             close = std::max(close, run.close);
             rows = run.rows;
         }
@@ -426,18 +494,26 @@ int main(int argc, char** argv)
                   << std::setprecision(2) << std::setw(7) << windowMedian / cliMedian << std::setw(7)
                   << *std::max_element(ratios.begin(), ratios.end()) << std::setw(8) << median(cpuRatios)
                   << std::setprecision(1) << std::setw(9) << worst.longestHandling * 1000 << std::setw(7)
-                  << worst.longestGap * 1000 << std::setprecision(3) << std::setw(8) << close << "  "
+                  << worst.longestHandlingCpu * 1000 << std::setw(7) << worst.longestGap * 1000 << std::setw(7) << worst.apply * 1000 << std::setprecision(3)
+                  << std::setw(8) << close << "  "
                   << worst.longestWhat << "\n"
                   << std::flush;
     }
+
+    std::cout << "\na batch of 1,000 rows added to a file list of" << std::fixed;
+    for (const int rows : {100000, 1000000, 3000000})
+        std::cout << " " << rows << " rows: " << std::setprecision(1) << batchAtLength(application, rows) * 1000
+                  << " ms" << (rows < 3000000 ? "," : "\n");
 
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::cout << "\nratio: median window / median quorlin-search (wall time); max r: the largest ratio of one\n"
               << "repetition; cpu r: the median ratio of processor time (user and system, every thread), which a\n"
-              << "load on the machine changes less; handler: the longest handling of one event, ms; gap: the\n"
-              << "longest gap between timer ticks less " << std::chrono::milliseconds(kProbeInterval).count()
-              << " ms; close: the longest close of a window holding the result; peak memory "
+              << "load on the machine changes less; handler: the longest handling of one event, ms, in wall time\n"
+              << "and (h cpu) in processor time of the window's thread, which leaves out waiting for a processor;\n"
+              << "gap: the longest gap between timer ticks less " << std::chrono::milliseconds(kProbeInterval).count()
+              << " ms; apply: the longest Apply of the options sheet with the window\nholding the result, ms; "
+              << "close: the longest close of a window holding the result, s; peak memory "
               << usage.ru_maxrss / 1024 << " MiB\n";
     return 0;
 }

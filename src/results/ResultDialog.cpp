@@ -545,17 +545,15 @@ void CResultDialog::ApplySettings()
     if (!isCreated())
         return;
     // Dates are texts made when a file was found: a new date format shows
-    // in the rows at once only when they are made again.
+    // in the rows only when they are made again. Every record found so far
+    // gets them, a batch now and the rest in the turns that follow, as
+    // records are added; those found from now on are made in it.
     takeFoundRecords();
-    if (!m_pendingRecords.empty())
-        scheduleFlush();
-    const int dateFormat = m_host.config().dateFormat();
-    for (const auto* records : {&m_records, &m_pendingRecords}) {
-        for (const std::unique_ptr<FoundFile>& record : *records) {
-            if (record->hasDates())
-                record->setDates(record->lastWriteTime(), record->lastAccessTime(), record->creationTime(), dateFormat);
-        }
-    }
+    m_redateFormat = m_host.config().dateFormat();
+    m_redated = 0;
+    m_redateEnd = m_records.size() + m_pendingRecords.size();
+    if (redateSome(Clock::now() + kBatchTime) || !m_pendingRecords.empty())
+        scheduleFlush(true);
     scanShownFileForComments();
     m_fileList->SetListFont();
     m_hitList->SetListFont();
@@ -655,6 +653,7 @@ void CResultDialog::flushNotifications()
         return;
     takeFoundRecords();
     addPendingRecords(Clock::time_point::max());
+    redateSome(Clock::time_point::max());
     showPendingStatus();
 }
 
@@ -666,11 +665,30 @@ void CResultDialog::flushSome()
     // The records found before the status text come before it.
     takeFoundRecords();
     addPendingRecords(m_lastBatch + kBatchTime);
-    if (!m_pendingRecords.empty()) {
+    const bool moreDates = redateSome(m_lastBatch + kBatchTime);
+    if (!m_pendingRecords.empty() || moreDates)
         scheduleFlush(true);
-        return;
+    if (m_pendingRecords.empty())
+        showPendingStatus();
+}
+
+bool CResultDialog::redateSome(Clock::time_point deadline)
+{
+    if (m_redated >= m_redateEnd)
+        return false;
+    // The records shown and those still to be shown, in the order found:
+    // records only move from the front of the second to the end of the
+    // first, so a position in both together stays the same record.
+    for (std::size_t count = 0; m_redated < m_redateEnd; ++m_redated, ++count) {
+        if (count % kClockEvery == kClockEvery - 1 && Clock::now() >= deadline)
+            break;
+        FoundFile& record = m_redated < m_records.size() ? *m_records[m_redated]
+                                                         : *m_pendingRecords[m_redated - m_records.size()];
+        if (record.hasDates())
+            record.setDates(record.lastWriteTime(), record.lastAccessTime(), record.creationTime(), m_redateFormat);
     }
-    showPendingStatus();
+    m_fileList->viewport()->update();
+    return m_redated < m_redateEnd;
 }
 
 void CResultDialog::showPendingStatus()
@@ -700,8 +718,10 @@ void CResultDialog::addPendingRecords(Clock::time_point deadline)
             record->setHighlightSet(config.FindHighlightSet(record->fileName()));
             anyFile = true;
             ++m_foundFiles;
-            for (const SearchHit hit : record->hits())
-                m_foundHits += hit.isReadError() ? 0 : 1;
+            // A read error ends the search of a file: its marker is the
+            // last hit, and a file with millions of hits is counted at once.
+            const std::optional<SearchHit> last = record->hit(record->hitCount());
+            m_foundHits += record->hitCount() - (last && last->isReadError() ? 1 : 0);
         }
         batch.push_back(record.get());
         m_records.push_back(std::move(record));

@@ -132,11 +132,14 @@ private:
     void scheduleFlush(bool backlog = false);
     // Takes the records the search has handed over so far.
     void takeFoundRecords();
-    // A turn of the timer: a batch of the records, the status text once
-    // they are all in.
+    // A turn of the timer: a batch of the records and of dates to make
+    // anew, the status text once the records are all in.
     void flushSome();
     // Adds records until they are all in or the deadline has passed.
     void addPendingRecords(Clock::time_point deadline);
+    // Makes the date texts of records found before a change of the date
+    // format anew until the deadline; true while some are left.
+    bool redateSome(Clock::time_point deadline);
     void showPendingStatus();
     void showStatusText(const std::string& text);
     void removePlaceholder();
@@ -193,6 +196,12 @@ private:
     std::unique_ptr<std::string> m_pendingStatus;
     QTimer m_flushTimer;
     Clock::time_point m_lastBatch{};
+    // The records of `m_records` followed by `m_pendingRecords` below
+    // `m_redateEnd` take the date format `m_redateFormat`; those below
+    // `m_redated` have it.
+    std::size_t m_redated = 0;
+    std::size_t m_redateEnd = 0;
+    int m_redateFormat = 0;
 
     ResultSink m_sink;
     // Declared last: destroyed (and so stopped) before the request and the
