@@ -1,6 +1,7 @@
 #include "search/ParallelWalk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +41,10 @@ constexpr int kMaxListedAhead = 128;
 // While fewer are listed ahead, a thread lists before it reads files: the
 // walk can only go on where the directory it comes to has been listed.
 constexpr int kListedAheadLow = 32;
+// Files of a directory this many levels below its base are opened through
+// the directory kept open (as many as `heldDirectories` allows): by their
+// paths each open would look up every level.
+constexpr int kLevelsByPath = 32;
 // Directories whose files are in the window, at most.
 constexpr int kMaxWindowDirectories = 512;
 // Files in the window per thread of the pool: enough that the others go on
@@ -89,10 +94,12 @@ struct DirectoryNode {
     bool listedAhead = false;
     int listError = 0;  // why the directory could not be listed
     // Open while the files of the directory may still be read, where they
-    // cannot be opened by their paths from the base (see `reachesFilesOf`):
-    // closing a directory costs the thread that does it, and every
-    // directory kept open while its files wait uses up a descriptor.
+    // cannot be opened by their paths from the base (see `reachesFilesOf`)
+    // or their paths are many levels long: closing a directory costs the
+    // thread that does it, and every directory kept open while its files
+    // wait uses up a descriptor.
     std::unique_ptr<platform::OpenDirectory> handle;
+    bool handleCounted = false;  // among the held directories
     std::vector<DirEntry> files;  // whose names match, in listing order
     std::vector<std::shared_ptr<DirectoryNode>> children;  // to walk, in listing order
 };
@@ -101,6 +108,7 @@ struct DirectoryNode {
 struct DirectoryListing {
     int error = 0;
     std::unique_ptr<platform::OpenDirectory> handle;
+    bool handleCounted = false;  // among the held directories
     std::vector<DirEntry> files;
     std::vector<std::shared_ptr<DirectoryNode>> children;
 };
@@ -518,7 +526,7 @@ private:
             return;
         case WalkItem::Kind::DirectoryEnd:
             // Every file of the directory has been read.
-            directory.handle.reset();
+            releaseHandle(directory.handle, directory.handleCounted);
             if (directory.listError != 0)
                 m_sink.searchUnlisted(directory.path, directory.listError);
             return;
@@ -576,9 +584,39 @@ private:
                 listing.files.push_back(std::move(entry));
             }
         }
-        if (!listing.files.empty() && !node.base->reachesFilesOf(node.path))
-            listing.handle = std::move(handle);
+        if (!listing.files.empty()) {
+            if (!node.base->reachesFilesOf(node.path)) {
+                listing.handle = std::move(handle);
+            } else if (levelsBelowBase(node) > kLevelsByPath && holdDirectory()) {
+                listing.handle = std::move(handle);
+                listing.handleCounted = true;
+            }
+        }
         return listing;
+    }
+
+    static int levelsBelowBase(const DirectoryNode& node)
+    {
+        const char* path = node.base->fromBase(node.path);
+        return static_cast<int>(std::count(path, path + std::strlen(path), '/'));
+    }
+
+    // Counts a directory kept open for its files; false when the count is
+    // full.
+    bool holdDirectory() const
+    {
+        if (m_heldDirectories.fetch_add(1) < m_settings.heldDirectories)
+            return true;
+        m_heldDirectories.fetch_sub(1);
+        return false;
+    }
+
+    void releaseHandle(std::unique_ptr<platform::OpenDirectory>& handle, bool& counted) const
+    {
+        handle.reset();
+        if (counted)
+            m_heldDirectories.fetch_sub(1);
+        counted = false;
     }
 
     // Under the lock: the first listing of a node to end is its listing.
@@ -589,6 +627,7 @@ private:
             return false;
         node.listError = listing.error;
         node.handle = std::move(listing.handle);
+        node.handleCounted = std::exchange(listing.handleCounted, false);
         node.files = std::move(listing.files);
         node.children = std::move(listing.children);
         node.state = DirectoryNode::State::Listed;
@@ -603,6 +642,8 @@ private:
         lock.lock();
         if (settle(node, listing))
             wakeWorkers(node.children.size());  // to list its subdirectories ahead
+        else
+            releaseHandle(listing.handle, listing.handleCounted);
     }
 
     // The first directory not yet listed in the order the walk will need
@@ -610,7 +651,9 @@ private:
     std::shared_ptr<DirectoryNode> nextToListAhead()
     {
         int budget = 2 * kMaxListedAhead;
-        for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame) {
+        // A chain of directories thousands deep has as many frames, most
+        // of them walked to their end: they count too.
+        for (auto frame = m_frames.rbegin(); frame != m_frames.rend() && --budget > 0; ++frame) {
             const DirectoryNode& node = *frame->node;
             if (node.state != DirectoryNode::State::Listed)
                 continue;
@@ -659,6 +702,7 @@ private:
             // The walk came first and listed it itself.
             --m_listedAhead;
             lock.unlock();
+            releaseHandle(listing.handle, listing.handleCounted);
             listing = {};
             lock.lock();
             return true;
@@ -942,6 +986,7 @@ private:
 
     std::atomic<WalkItem*> m_awaited{nullptr};  // the file the walk waits for
     std::atomic<std::uint64_t> m_workAdded{0};  // counts additions of work
+    mutable std::atomic<int> m_heldDirectories{0};  // kept open for their files, and counted
     std::atomic<int> m_heldHits{0};  // by the files in the window that are done
     std::atomic<std::uint64_t> m_walkWake{0};   // counts what the walk may wait for, but files done
 };

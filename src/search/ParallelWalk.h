@@ -36,6 +36,9 @@ struct ParallelWalkSettings {
     // files of many megabytes gain.
     FileSplit split{std::int64_t{16} << 20, FileParts::kPartSize};
     WalkWindow window;
+    // Directories kept open for their files while these wait, where their
+    // paths are long, at most (each holds a descriptor).
+    int heldDirectories = 32;
 };
 
 // Walks the start directories one after the other as `walkDirectory` walks

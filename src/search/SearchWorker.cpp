@@ -29,16 +29,19 @@ constexpr int kMostUsefulThreads = 16;
 // the program opens meanwhile.
 constexpr int kDescriptorsPerThread = 2;
 constexpr int kDescriptorsBesideThePool = 16;
+// Directories with deep paths kept open for their files, at most.
+constexpr int kMostHeldDirectories = 32;
 
-// As many of `threads` as the descriptors left take: a low limit makes the
-// pool smaller, down to the one thread that needs the fewest, so that a
-// search that works on one thread works on every setting.
-int threadsWithinDescriptors(int threads)
+// As many of `settings.threads` as the descriptors left take: a low limit
+// makes the pool smaller, down to the one thread that needs the fewest, so
+// that a search that works on one thread works on every setting. Half of
+// what is left beyond goes to directories kept open.
+void fitDescriptors(ParallelWalkSettings& settings)
 {
-    if (threads <= 1)
-        return threads;
-    const int room = (platform::descriptorsLeft() - kDescriptorsBesideThePool) / kDescriptorsPerThread;
-    return std::clamp(room, 1, threads);
+    const int left = platform::descriptorsLeft() - kDescriptorsBesideThePool;
+    settings.threads = std::clamp(left / kDescriptorsPerThread, 1, settings.threads);
+    settings.heldDirectories =
+        std::clamp((left - kDescriptorsPerThread * settings.threads) / 2, 0, kMostHeldDirectories);
 }
 
 // Passes every notification of a walk on, and keeps what the final status
@@ -151,8 +154,12 @@ void SearchWorker::run(int threadPriority, int threads)
     const std::uint64_t t0 = platform::tickCount();
     bool outOfMemory = false;
     try {
-        threads = threadsWithinDescriptors(threads);
-        if (threads <= 1) {
+        ParallelWalkSettings settings;
+        settings.threads = threads;
+        settings.threadPriority = threadPriority;
+        if (threads > 1)
+            fitDescriptors(settings);
+        if (settings.threads <= 1) {
             while (m_context.abortFlag.load() == 0) {
                 const std::string* directory = request.nextDirectory();
                 if (directory == nullptr)
@@ -165,9 +172,6 @@ void SearchWorker::run(int threadPriority, int threads)
             std::vector<std::string> directories;
             while (const std::string* directory = request.nextDirectory())
                 directories.push_back(*directory);
-            ParallelWalkSettings settings;
-            settings.threads = threads;
-            settings.threadPriority = threadPriority;
             walkInParallel(request, directories, walkSink, &m_context.abortFlag, m_context.dateFormat, settings);
         }
     } catch (const std::bad_alloc&) {

@@ -464,6 +464,30 @@ TEST(ParallelWalk, TreesDeeperThanTheLongestPathAreWalkedWhole)
     }
 }
 
+// A chain of a hundred levels: files far below the start directory are
+// opened through their directories kept open, as many as allowed, and by
+// their paths beyond that.
+TEST(ParallelWalk, DirectoriesManyLevelsDownGiveTheSameStream)
+{
+    TempDir dir;
+    constexpr int kLevels = 100;
+    DeepChain chain(dir.path(), kLevels, "d");
+    for (int level = 0; level <= kLevels; ++level)
+        chain.write(level, level % 3 == 0 ? "f.txt" : "g.txt", level % 2 == 0 ? "a needle\n" : "nothing\n");
+    SearchRequest request("*.txt", "needle", dir.path(), true, false, false);
+    ASSERT_EQ(request.prepare(), 1);
+    const std::vector<std::string> expected = settledSequentialWalk(request);
+    for (const int held : {0, 2, 32}) {
+        for (const int threads : {2, 4}) {
+            ParallelWalkSettings settings = withThreads(threads);
+            settings.heldDirectories = held;
+            RecordingSink sink;
+            EXPECT_EQ(firstDifference(parallelWalk(request, settings, sink), expected), "")
+                << threads << " threads, " << held << " directories held";
+        }
+    }
+}
+
 // Permissions stop only a user who is not root: the comparison runs in a
 // child process that has given up root where it can.
 TEST(ParallelWalk, SameStreamWithUnreadableFilesAndDirectories)
