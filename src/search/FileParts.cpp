@@ -45,7 +45,7 @@ void FileParts::search(std::size_t index, const std::atomic<int>* abortFlag)
     if (givenUp != nullptr && givenUp->load())
         return;
     part.result =
-        m_matcher.searchPart(*part.hits, m_file.get(), m_size, m_sparse, part.start, part.end, abortFlag, givenUp);
+        m_matcher.searchPart(*part.hits, m_file.get(), m_size, m_sparse, part.start, part.end, abortFlag, {givenUp});
 }
 
 void FileParts::giveUpFrom(std::size_t index)
@@ -122,28 +122,6 @@ bool takeInBatches(FoundFile& file, FoundFile& from, std::int64_t linesBefore, s
     return stopAt == kGoesOn;
 }
 
-// Hands the hits of a search on from a part over to the file, renumbered,
-// and the file's on through its own spill.
-class Renumbering final : public HitSpill {
-public:
-    Renumbering(FoundFile& file, std::int64_t linesBefore, std::int64_t firstLineShift)
-        : m_file(file), m_linesBefore(linesBefore), m_firstLineShift(firstLineShift)
-    {
-    }
-
-    // The matcher itself goes on to the end of its chunk once stopped.
-    void spill(FoundFile& hits) override
-    {
-        std::int64_t goesOn = kGoesOn;
-        takeInBatches(m_file, hits, m_linesBefore, m_firstLineShift, nullptr, goesOn);
-    }
-
-private:
-    FoundFile& m_file;
-    std::int64_t m_linesBefore;
-    std::int64_t m_firstLineShift;
-};
-
 } // namespace
 
 int FileParts::finish(FoundFile& file, const std::atomic<int>* abortFlag)
@@ -184,15 +162,13 @@ int FileParts::searchOnFrom(const Part& part, FoundFile& file, std::int64_t line
                             bool found, const std::atomic<int>* abortFlag)
 {
     using End = TextMatcher::PartResult::End;
-    const std::unique_ptr<FoundFile> rest = FoundFile::createFileRow("", "");
-    rest->setHitBudget(file.hitBudget());
-    Renumbering renumbering(file, linesBefore, part.start - lineStart);
-    if (file.hitSpill() != nullptr)
-        rest->setHitSpill(&renumbering);
+    // Straight into the file's record, numbered as in the whole file, and on
+    // through its spill: as one search of the whole file goes on there.
+    TextMatcher::PartOptions options;
+    options.linesBefore = linesBefore;
+    options.lineStart = lineStart;
     const TextMatcher::PartResult result =
-        m_matcher.searchPart(*rest, m_file.get(), m_size, m_sparse, part.start, TextMatcher::kToEnd, abortFlag);
-    std::int64_t goesOn = kGoesOn;
-    takeInBatches(file, *rest, linesBefore, part.start - lineStart, nullptr, goesOn);
+        m_matcher.searchPart(file, m_file.get(), m_size, m_sparse, part.start, TextMatcher::kToEnd, abortFlag, options);
     found = found || result.found;
     switch (result.end) {
     case End::ReadError:

@@ -118,12 +118,14 @@ public:
     // Searches [start, end) (end kNoEnd: to the end of the file); `skipFirst`:
     // a CR just before `start` takes the byte there.
     PartResult run(std::int64_t start, std::int64_t end, bool skipFirst, const std::atomic<int>* abortFlag,
-                   const std::atomic<bool>* giveUp)
+                   const TextMatcher::PartOptions& options)
     {
+        const std::atomic<bool>* const giveUp = options.giveUp;
         m_offset = start;
         m_end = end;
         m_skipNext = skipFirst;
-        m_lineStart = start;
+        m_line = 1 + options.linesBefore;
+        m_lineStart = options.lineStart == TextMatcher::kToEnd ? start : options.lineStart;
         PartResult result;
         std::int64_t dataEnd = m_skipHoles ? start : kNoEnd;
         for (;;) {
@@ -143,7 +145,7 @@ public:
             scanChunk();
             m_offset += static_cast<std::int64_t>(m_got);
         }
-        result.lineBreaks = m_line - 1;
+        result.lineBreaks = m_line - 1 - options.linesBefore;
         result.lastLineStart = m_lineStart;
         result.found = m_found;
         return result;
@@ -842,7 +844,7 @@ int TextMatcher::searchOpenedFile(FoundFile& file, int fd, std::int64_t size, bo
 TextMatcher::PartResult TextMatcher::searchPart(FoundFile& hits, int fd, std::int64_t size, bool sparse,
                                                 std::int64_t start, std::int64_t end,
                                                 const std::atomic<int>* abortFlag,
-                                                const std::atomic<bool>* giveUp) const
+                                                const PartOptions& options) const
 {
     assert(start % static_cast<std::int64_t>(kChunkSize) == 0 && "parts start on chunk edges");
     // A CR takes the byte after it, so a run of CRs just before the part
@@ -866,7 +868,7 @@ TextMatcher::PartResult TextMatcher::searchPart(FoundFile& hits, int fd, std::in
         at = from;
     }
     FileScan scan(*this, hits, fd, size, sparse);
-    return scan.run(start, end == kToEnd ? kNoEnd : end, skipFirst, abortFlag, giveUp);
+    return scan.run(start, end == kToEnd ? kNoEnd : end, skipFirst, abortFlag, options);
 }
 
 } // namespace quorliner

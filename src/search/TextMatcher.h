@@ -60,15 +60,30 @@ public:
     };
     static constexpr std::int64_t kToEnd = -1;
 
+    // How a part is searched besides its bytes.
+    struct PartOptions {
+        // Ends the search as the abort flag does, for this part alone.
+        const std::atomic<bool>* giveUp = nullptr;
+        // The line breaks before the part, and where the line that runs into
+        // it starts (kToEnd: at the part's start). The hits' line numbers
+        // and line columns count from there.
+        std::int64_t linesBefore = 0;
+        std::int64_t lineStart = kToEnd;
+    };
+
     // Searches bytes [start, end) of a regular file opened for reading (end
     // kToEnd: to the end of the file), as one search of the whole file
     // searches them; `start` and `end` lie on chunk edges. Hits go to `hits`
     // with line numbers counted from 1 at `start`, and the hits of that first
-    // line with line columns counted from `start`. `giveUp` (may be null)
-    // ends the search as the abort flag does, for this part alone.
+    // line with line columns counted from `start`, unless `options` say
+    // otherwise. The result counts the line breaks of the part alone.
     PartResult searchPart(FoundFile& hits, int fd, std::int64_t size, bool sparse, std::int64_t start,
-                          std::int64_t end, const std::atomic<int>* abortFlag,
-                          const std::atomic<bool>* giveUp = nullptr) const;
+                          std::int64_t end, const std::atomic<int>* abortFlag, const PartOptions& options) const;
+    PartResult searchPart(FoundFile& hits, int fd, std::int64_t size, bool sparse, std::int64_t start,
+                          std::int64_t end, const std::atomic<int>* abortFlag) const
+    {
+        return searchPart(hits, fd, size, sparse, start, end, abortFlag, PartOptions{});
+    }
 
     static constexpr std::size_t kChunkSize = 0x8000;
     static constexpr std::size_t kWindowSize = 256;
