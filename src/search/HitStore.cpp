@@ -26,6 +26,8 @@ void makeRoom(PodBuffer<T>& buffer, std::size_t needed)
 template <typename T>
 std::int64_t blockBytes(const PodBuffer<T>& buffer)
 {
+    if (buffer.mappedBytes() != 0)
+        return static_cast<std::int64_t>(buffer.mappedBytes());
     return HitBudget::bytesOfBlock(buffer.capacity() * sizeof(T));
 }
 

@@ -8,6 +8,7 @@
 #include "search/FoundFile.h"
 #include "search/HitBudget.h"
 #include "search/HitStore.h"
+#include "search/PodBuffer.h"
 
 namespace quorliner {
 namespace {
@@ -179,6 +180,28 @@ TEST(HitStore, TakenHitsAreRenumberedWholeOrInBatches)
     file->takeHits(*part, 0, 0);
     EXPECT_EQ(file->hitLineText(1).data(), text);
     EXPECT_EQ(described(*file), described(partHits));
+}
+
+// Records and texts past the size from which their blocks are mapped keep
+// every hit through their growth, a move and their release.
+TEST(HitStore, LargeStoresKeepEveryHit)
+{
+    const std::int64_t usedBefore = HitBudget::used();
+    auto budget = std::make_shared<HitBudget>(std::int64_t{1} << 40, nullptr);
+    std::vector<Hit> hits;
+    const int count = 3 * static_cast<int>(podbuffer::kMappedFrom / HitStore::kRecordBytes);
+    for (int i = 0; i < count; ++i)
+        hits.push_back({"line " + std::to_string(i) + " with its needle", 40 * i + 7, 7, 13, i + 1, 7});
+    const auto file = fileWith(hits, budget);
+    ASSERT_EQ(described(*file), described(hits));
+    const auto into = fileWith({{"first", 0, 0, 1, 1, 0}}, budget);
+    into->takeHits(*file, 0, 0, count / 2);
+    into->takeHits(*file, 0, 0);
+    hits.insert(hits.begin(), Hit{"first", 0, 0, 1, 1, 0});
+    EXPECT_EQ(described(*into), described(hits));
+    EXPECT_EQ(HitBudget::used() - usedBefore, into->hits().bytes());
+    into->clearHits();
+    EXPECT_EQ(HitBudget::used(), usedBefore);
 }
 
 // The budget counts what the records really hold and gets all of it back:
