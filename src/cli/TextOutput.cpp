@@ -13,6 +13,11 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 void FdOutput::write(std::string_view text)
 {
+    // A piece as large as the buffer goes out as it is, not copied first.
+    if (m_buffer.empty() && text.size() >= kBufferSize) {
+        writeOut(text);
+        return;
+    }
     m_buffer += text;
     if (m_buffer.size() >= kBufferSize)
         flush();
@@ -20,9 +25,15 @@ void FdOutput::write(std::string_view text)
 
 void FdOutput::flush()
 {
+    writeOut(m_buffer);
+    m_buffer.clear();
+}
+
+void FdOutput::writeOut(std::string_view text)
+{
     std::size_t done = 0;
-    while (m_ok && done < m_buffer.size()) {
-        const ssize_t written = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+    while (m_ok && done < text.size()) {
+        const ssize_t written = ::write(m_fd, text.data() + done, text.size() - done);
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
@@ -30,7 +41,6 @@ void FdOutput::flush()
         else
             done += static_cast<std::size_t>(written);
     }
-    m_buffer.clear();
 }
 
 } // namespace quorliner

@@ -30,6 +30,8 @@ public:
     bool ok() const override { return m_ok; }
 
 private:
+    void writeOut(std::string_view text);
+
     int m_fd;
     bool m_ok = true;
     std::string m_buffer;
