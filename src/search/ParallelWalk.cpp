@@ -279,6 +279,7 @@ private:
         if (overBudget()) {
             // Stopped on its own: what has been searched is kept, up to the
             // first file the stop cut short, as on one thread.
+            waitForSearchingFiles(lock);
             takeReady(ready);
             lock.unlock();
             std::size_t reported = 0;
@@ -457,6 +458,29 @@ private:
     }
 
     // The items at the front that can be reported.
+    // Later files may have filled the budget while a thread was still on an
+    // earlier one; that thread stops at its next chunk, and what it found
+    // until then belongs to the result, as one thread would have kept it.
+    void waitForSearchingFiles(std::unique_lock<std::mutex>& lock)
+    {
+        while (!m_failed.load()) {
+            WalkItem* searching = nullptr;
+            for (WalkItem& item : m_items) {
+                if (item.kind == WalkItem::Kind::File && item.state == WalkItem::State::Searching
+                    && !item.done.load(std::memory_order_acquire)) {
+                    searching = &item;
+                    break;
+                }
+            }
+            if (searching == nullptr)
+                return;
+            m_awaited.store(searching);
+            if (!searching->done.load())
+                m_itemDone.wait_for(lock, kAbortPoll);
+            m_awaited.store(nullptr);
+        }
+    }
+
     void takeReady(std::vector<WalkItem*>& ready)
     {
         ready.clear();
