@@ -125,18 +125,16 @@ void CDlgPrint::createControls()
     // Each name box is read out with the radio that chooses it; left to
     // itself an edit inside a group box is named by the box's title, the
     // same for both.
-    auto* printerRadio = makeRadio(kPrinterRadio, "Drucker");
-    auto* printerName = makeNameEdit(kPrinterName);
-    setLabelFor(printerRadio, printerName);
-    outputGrid->addWidget(printerRadio, 0, 0);
-    outputGrid->addWidget(printerName, 0, 1);
-    outputGrid->addWidget(makeButton(kChangePrinter, "Ändern"), 0, 2);
-    auto* fileRadio = makeRadio(kFileRadio, "Datei");
-    auto* fileName = makeNameEdit(kFileName);
-    setLabelFor(fileRadio, fileName);
-    outputGrid->addWidget(fileRadio, 1, 0);
-    outputGrid->addWidget(fileName, 1, 1);
-    outputGrid->addWidget(makeButton(kChangeFile, "Ändern"), 1, 2);
+    auto addOutputRow = [&](int row, int radioId, const char* radioText, int nameId, int changeId) {
+        auto* radio = makeRadio(radioId, radioText);
+        auto* name = makeNameEdit(nameId);
+        setLabelFor(radio, name);
+        outputGrid->addWidget(radio, row, 0);
+        outputGrid->addWidget(name, row, 1);
+        outputGrid->addWidget(makeButton(changeId, "Ändern"), row, 2);
+    };
+    addOutputRow(0, kPrinterRadio, "Drucker", kPrinterName, kChangePrinter);
+    addOutputRow(1, kFileRadio, "Datei", kFileName, kChangeFile);
     outputGrid->setColumnStretch(1, 1);
 
     auto* settings = new QGroupBox(QStringLiteral("Einstellungen "), this);
