@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -55,6 +56,13 @@ inline void runAsOrdinaryUser(std::initializer_list<std::string> trees, const st
             }
             if (::setgroups(0, nullptr) != 0 || ::setgid(detail::kOrdinaryGroup) != 0
                 || ::setuid(detail::kOrdinaryUser) != 0)
+                ::_exit(detail::kCannotBecomeOrdinaryUser);
+            // A checkout in root's home is closed to that user, and a body
+            // that changes directory could not come back: it starts from
+            // the root directory then, as its fixtures are named by full
+            // paths anyway.
+            char here[PATH_MAX];
+            if ((::getcwd(here, sizeof here) == nullptr || ::access(here, X_OK) != 0) && ::chdir("/") != 0)
                 ::_exit(detail::kCannotBecomeOrdinaryUser);
         }
         body();
