@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils
   poppler-utils
 )
