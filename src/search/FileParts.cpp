@@ -31,6 +31,9 @@ FileParts::FileParts(const TextMatcher& matcher, platform::FileDescriptor file, 
         m_parts.push_back(std::move(part));
         break;
     }
+    m_searched = std::make_unique<std::atomic<bool>[]>(m_parts.size());
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        m_searched[i].store(false);
     if (streaming) {
         m_givenUp = std::make_unique<std::atomic<bool>[]>(m_parts.size());
         for (std::size_t i = 0; i < m_parts.size(); ++i)
@@ -42,10 +45,18 @@ void FileParts::search(std::size_t index, const std::atomic<int>* abortFlag)
 {
     Part& part = m_parts[index];
     const std::atomic<bool>* const givenUp = m_givenUp != nullptr ? &m_givenUp[index] : nullptr;
-    if (givenUp != nullptr && givenUp->load())
-        return;
-    part.result =
-        m_matcher.searchPart(*part.hits, m_file.get(), m_size, m_sparse, part.start, part.end, abortFlag, {givenUp});
+    if (givenUp == nullptr || !givenUp->load()) {
+        part.result = m_matcher.searchPart(*part.hits, m_file.get(), m_size, m_sparse, part.start, part.end,
+                                           abortFlag, {givenUp});
+    }
+    m_searched[index].store(true, std::memory_order_release);
+}
+
+bool FileParts::worthSearching(std::size_t index, std::size_t ahead) const
+{
+    if (index <= taken())
+        return true;
+    return index < taken() + ahead && m_kept.load(std::memory_order_relaxed) < m_mostKept / 2;
 }
 
 void FileParts::giveUpFrom(std::size_t index)
@@ -63,11 +74,14 @@ FileParts::Overflow::Overflow(FileParts& parts, std::size_t index, const std::sh
 void FileParts::Overflow::spill(FoundFile& file)
 {
     if (!happened && m_parts.m_kept.fetch_add(file.hitCount()) + file.hitCount() <= m_parts.m_mostKept) {
+        counted += file.hitCount();
         aside->takeHits(file, 0, 0);
         return;
     }
-    if (!happened)
+    if (!happened) {
+        m_parts.m_kept.fetch_sub(file.hitCount() + std::exchange(counted, 0));
         m_parts.giveUpFrom(m_index);
+    }
     happened = true;
     aside->clearHits();
     file.clearHits();
@@ -124,49 +138,83 @@ bool takeInBatches(FoundFile& file, FoundFile& from, std::int64_t linesBefore, s
 
 } // namespace
 
-int FileParts::finish(FoundFile& file, const std::atomic<int>* abortFlag)
+bool FileParts::takeSearched(FoundFile& file, const std::atomic<int>* abortFlag, int& listed)
 {
-    using End = TextMatcher::PartResult::End;
-    std::int64_t linesBefore = 0;
-    std::int64_t lineStart = 0;  // of the line that runs into the next part
-    bool found = false;
-    std::int64_t stopAt = kGoesOn;
-    for (Part& part : m_parts) {
-        if (part.overflow != nullptr && part.overflow->happened)
-            return searchOnFrom(part, file, linesBefore, lineStart, found, abortFlag);
-        // A part counts the columns of its first line from its own start.
-        // The part's first hits were put aside, the rest follow them.
-        const std::int64_t shift = part.start - lineStart;
-        const bool asideOn = part.overflow == nullptr
-                             || takeInBatches(file, *part.overflow->aside, linesBefore, shift, abortFlag, stopAt);
-        const bool restOn = takeInBatches(file, *part.hits, linesBefore, shift, abortFlag, stopAt);
-        if (!asideOn || !restOn)
-            return 1;
-        found = found || part.result.found;
-        if (part.result.end == End::ReadError) {
-            // A search of the whole file would have stopped here.
-            file.addReadErrorHit();
-            return 1;
-        }
-        if (part.result.end == End::Aborted)
-            return found ? 1 : 0;
-        linesBefore += part.result.lineBreaks;
-        if (part.result.lineBreaks > 0)
-            lineStart = part.result.lastLineStart;
+    for (std::size_t index = taken(); !m_taking.ended && index < m_parts.size() && searched(index); ++index) {
+        Part& part = m_parts[index];
+        m_taking.ended = takePart(part, file, abortFlag, m_taking.listed);
+        // What a taken part held is of no use any more: the parts of a file
+        // taken as they are searched hold only the memory of those ahead.
+        part.hits.reset();
+        if (part.overflow != nullptr)
+            part.overflow->aside.reset();
+        m_taken.store(index + 1, std::memory_order_release);
     }
-    file.setLineCount(linesBefore);
-    return found ? 1 : 0;
+    if (!m_taking.ended && taken() == m_parts.size()) {
+        file.setLineCount(m_taking.linesBefore);
+        m_taking.listed = m_taking.found ? 1 : 0;
+        m_taking.ended = true;
+    }
+    listed = m_taking.listed;
+    return m_taking.ended;
 }
 
-int FileParts::searchOnFrom(const Part& part, FoundFile& file, std::int64_t linesBefore, std::int64_t lineStart,
-                            bool found, const std::atomic<int>* abortFlag)
+int FileParts::finish(FoundFile& file, const std::atomic<int>* abortFlag)
 {
+    int listed = 0;
+    [[maybe_unused]] const bool ended = takeSearched(file, abortFlag, listed);
+    assert(ended && "every part has been searched");
+    return listed;
+}
+
+bool FileParts::takePart(Part& part, FoundFile& file, const std::atomic<int>* abortFlag, int& listed)
+{
+    using End = TextMatcher::PartResult::End;
+    Taking& at = m_taking;
+    if (part.overflow != nullptr && part.overflow->happened) {
+        listed = searchOnFrom(part, file, abortFlag);
+        return true;
+    }
+    // A part counts the columns of its first line from its own start.
+    // The part's first hits were put aside, the rest follow them.
+    const std::int64_t shift = part.start - at.lineStart;
+    bool asideOn = true;
+    if (part.overflow != nullptr) {
+        asideOn = takeInBatches(file, *part.overflow->aside, at.linesBefore, shift, abortFlag, at.stopAt);
+        m_kept.fetch_sub(std::exchange(part.overflow->counted, 0), std::memory_order_relaxed);
+    }
+    const bool restOn = takeInBatches(file, *part.hits, at.linesBefore, shift, abortFlag, at.stopAt);
+    if (!asideOn || !restOn) {
+        listed = 1;
+        return true;
+    }
+    at.found = at.found || part.result.found;
+    if (part.result.end == End::ReadError) {
+        // A search of the whole file would have stopped here.
+        file.addReadErrorHit();
+        listed = 1;
+        return true;
+    }
+    if (part.result.end == End::Aborted) {
+        listed = at.found ? 1 : 0;
+        return true;
+    }
+    at.linesBefore += part.result.lineBreaks;
+    if (part.result.lineBreaks > 0)
+        at.lineStart = part.result.lastLineStart;
+    return false;
+}
+
+int FileParts::searchOnFrom(const Part& part, FoundFile& file, const std::atomic<int>* abortFlag)
+{
+    const std::int64_t linesBefore = m_taking.linesBefore;
+    bool found = m_taking.found;
     using End = TextMatcher::PartResult::End;
     // Straight into the file's record, numbered as in the whole file, and on
     // through its spill: as one search of the whole file goes on there.
     TextMatcher::PartOptions options;
     options.linesBefore = linesBefore;
-    options.lineStart = lineStart;
+    options.lineStart = m_taking.lineStart;
     const TextMatcher::PartResult result =
         m_matcher.searchPart(file, m_file.get(), m_size, m_sparse, part.start, TextMatcher::kToEnd, abortFlag, options);
     found = found || result.found;

@@ -28,7 +28,7 @@ ListedFileSearch searchListedFile(const SearchRequest& request, int directory, c
     if (regular && split.from > 0 && size >= split.from) {
         search.parts =
             std::make_unique<FileParts>(request.matcher(), std::move(file), size, status.sparse, split.partSize,
-                                        record.hitBudget(), split.streaming);
+                                        record.hitBudget(), split.streaming, split.mostKept);
         search.detailsKnown = true;
         return search;
     }

@@ -27,6 +27,7 @@ struct FileSplit {
     std::int64_t from = 0;
     std::int64_t partSize = FileParts::kPartSize;
     bool streaming = false;  // the parts keep few hits (see `FileParts`)
+    std::int64_t mostKept = FileParts::kMostKept;  // by the parts, when streaming
 };
 
 // Searches a listed file, as the walk does for every file whose name

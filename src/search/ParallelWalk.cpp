@@ -52,6 +52,10 @@ constexpr int kMaxWindowDirectories = 512;
 constexpr std::size_t kWindowPerThread = 128;
 // Files a thread takes at once while many wait.
 constexpr std::size_t kClaimBatch = 8;
+// Parts of a large file searched ahead of the one whose hits are handed on,
+// by thread: enough to keep every thread busy while the hits go out, few
+// enough that what they hold stays small.
+constexpr std::size_t kPartsAheadPerThread = 2;
 // How often a waiting thread looks at the abort flag, which is set without
 // a signal.
 constexpr std::chrono::milliseconds kAbortPoll(20);
@@ -141,9 +145,6 @@ struct WalkItem {
     // file has been reported, with the file's status text and directory row.
     bool streamWanted = false;
     bool streamGranted = false;
-    // Every part has been searched, by the walk's thread, which puts the
-    // file together once it is at the front.
-    bool finishLater = false;
     // The search may have been cut short by a stop (set before `done`).
     bool cut = false;
 };
@@ -413,11 +414,8 @@ private:
     void waitForFront(std::unique_lock<std::mutex>& lock)
     {
         WalkItem& front = m_items.front();
-        if (front.finishLater) {
-            front.finishLater = false;
-            lock.unlock();
-            finishParts(front);
-            lock.lock();
+        if (m_streams && front.state == WalkItem::State::InParts) {
+            stepOnFrontParts(front, lock, true);
             return;
         }
         if (front.state == WalkItem::State::Waiting) {
@@ -511,6 +509,8 @@ private:
         if (m_items.empty() || !m_items.front().streamGranted || m_failed.load())
             return;
         WalkItem& front = m_items.front();
+        while (front.state == WalkItem::State::InParts && !front.done.load())
+            stepOnFrontParts(front, lock, false);
         m_awaited.store(&front);
         while (!front.done.load())
             m_itemDone.wait_for(lock, kAbortPoll);
@@ -926,33 +926,92 @@ private:
         }
     }
 
-    // Takes the next part of the first file in parts and searches it; the
-    // one who searched the last part puts the file together. False when no
-    // part is left to take. When hits are handed on as found, putting a file
-    // together waits for the walk to get there: the walk's own thread leaves
-    // a later file for when it does.
-    bool searchAPart(std::unique_lock<std::mutex>& lock)
+    // Takes the next part of the first file in parts (of `only`, when given)
+    // and searches it. False when no part is left to take. Without hits
+    // handed on as found, the one who searched the last part puts the file
+    // together; with them, the walk takes the parts in turn once the file
+    // is at the front, and only parts not far ahead of those are worth
+    // searching.
+    bool searchAPart(std::unique_lock<std::mutex>& lock, WalkItem* only = nullptr)
     {
-        if (m_inParts.empty())
-            return false;
-        WalkItem& item = *m_inParts.front();
-        FileParts& parts = *item.search.parts;
-        const std::size_t index = item.partsHandedOut++;
-        if (item.partsHandedOut == parts.count())
-            m_inParts.erase(m_inParts.begin());
-        lock.unlock();
-        parts.search(index, m_abortFlag);
-        lock.lock();
-        if (++item.partsSearched < parts.count())
-            return true;
-        if (m_streams && std::this_thread::get_id() == m_walkThread && &item != &m_items.front()) {
-            item.finishLater = true;
+        const std::size_t ahead = kPartsAheadPerThread * static_cast<std::size_t>(std::max(m_settings.threads, 2));
+        for (auto next = m_inParts.begin(); next != m_inParts.end(); ++next) {
+            WalkItem& item = **next;
+            FileParts& parts = *item.search.parts;
+            const std::size_t index = item.partsHandedOut;
+            if ((only != nullptr && &item != only) || (m_streams && !parts.worthSearching(index, ahead)))
+                continue;
+            if (++item.partsHandedOut == parts.count())
+                m_inParts.erase(next);
+            lock.unlock();
+            parts.search(index, m_abortFlag);
+            lock.lock();
+            ++item.partsSearched;
+            if (m_streams) {
+                if (m_awaited.load() == &item) {
+                    m_walkWake.fetch_add(1);
+                    m_itemDone.notify_one();
+                }
+                return true;
+            }
+            if (item.partsSearched < parts.count())
+                return true;
+            lock.unlock();
+            finishParts(item);
+            lock.lock();
             return true;
         }
+        return false;
+    }
+
+    // One step on the front file while it is searched in parts and its hits
+    // are handed on as found: the walk takes the parts searched, searches
+    // the next one itself, helps with other parts (`helping`) or waits.
+    void stepOnFrontParts(WalkItem& front, std::unique_lock<std::mutex>& lock, bool helping)
+    {
+        FileParts& parts = *front.search.parts;
+        if (parts.searched(parts.taken())) {
+            takeFrontParts(front, lock);
+            return;
+        }
+        if (searchAPart(lock, &front) || (helping && searchAPart(lock)))
+            return;
+        m_awaited.store(&front);
+        if (!parts.searched(parts.taken()))
+            m_itemDone.wait_for(lock, kAbortPoll);
+        m_awaited.store(nullptr);
+    }
+
+    // Hands on the hits of the front file's parts searched so far; once the
+    // file is complete, waits for the parts still searched (of no use any
+    // more, they stop soon) and is done with the file.
+    void takeFrontParts(WalkItem& front, std::unique_lock<std::mutex>& lock)
+    {
+        FileParts& parts = *front.search.parts;
+        const std::size_t before = parts.taken();
         lock.unlock();
-        finishParts(item);
+        ItemSpill spill(*this, front);
+        front.record->setHitSpill(&spill);
+        int listed = 0;
+        const bool complete = parts.takeSearched(*front.record, m_abortFlag, listed);
+        front.record->setHitSpill(nullptr);
         lock.lock();
-        return true;
+        // Room for as many parts ahead.
+        wakeWorkers(2 * (parts.taken() - before));
+        if (!complete)
+            return;
+        std::erase(m_inParts, &front);
+        m_awaited.store(&front);
+        while (front.partsSearched < front.partsHandedOut)
+            m_itemDone.wait_for(lock, kAbortPoll);
+        m_awaited.store(nullptr);
+        lock.unlock();
+        front.search.listed = listed;
+        front.search.parts.reset();
+        finishRecord(front);
+        front.cut = aborted(m_abortFlag);
+        markDone(front);
+        lock.lock();
     }
 
     // Outside the lock, once every part of the file has been searched.

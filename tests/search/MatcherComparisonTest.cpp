@@ -93,9 +93,10 @@ private:
 
 // The file searched in parts of `partSize` bytes, each part on a thread of
 // its own, the last one first; with `streaming`, parts keep at most
-// `mostKept` hits and the file hands its hits on to `file`'s spill.
+// `mostKept` hits and the file hands its hits on to `file`'s spill. With
+// `takenAsSearched`, the parts are taken while the others are searched.
 int searchInParts(const std::string& path, const SearchRequest& request, std::int64_t partSize, FoundFile& file,
-                  bool streaming, std::int64_t mostKept)
+                  bool streaming, std::int64_t mostKept, bool takenAsSearched)
 {
     platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
@@ -107,9 +108,14 @@ int searchInParts(const std::string& path, const SearchRequest& request, std::in
     std::vector<std::thread> threads;
     for (std::size_t i = parts.count(); i > 0; --i)
         threads.emplace_back([&parts, i] { parts.search(i - 1, nullptr); });
+    int listed = -1;
+    if (takenAsSearched) {
+        while (!parts.takeSearched(file, nullptr, listed))
+            std::this_thread::yield();
+    }
     for (std::thread& thread : threads)
         thread.join();
-    return parts.finish(file);
+    return takenAsSearched ? listed : parts.finish(file);
 }
 
 void expectSame(const std::string& path, const SearchRequest& request, const std::string& label)
@@ -126,22 +132,28 @@ void expectSame(const std::string& path, const SearchRequest& request, const std
         // Handing hits on as found, a part with many keeps none and the
         // file is searched on from there: with nothing kept, from the first
         // part with a batch of hits.
+        // Taken while the others are searched, the parts taken stop
+        // counting against what the parts keep.
         struct Split {
             std::int64_t partSize;
             bool streaming;
             std::int64_t mostKept;
+            bool takenAsSearched = false;
         };
-        for (const Split split : {Split{kChunk, false, 0}, Split{2 * kChunk, false, 0},
-                                  Split{kChunk, true, FileParts::kMostKept}, Split{kChunk, true, 0}}) {
+        for (const Split split :
+             {Split{kChunk, false, 0}, Split{2 * kChunk, false, 0}, Split{kChunk, true, FileParts::kMostKept},
+              Split{kChunk, true, 0}, Split{kChunk, false, 0, true}, Split{kChunk, true, 512, true}}) {
             const bool streaming = split.streaming;
-            const std::string partSize =
-                std::to_string(split.partSize) + (streaming ? ", keeping " + std::to_string(split.mostKept) : "");
+            const std::string partSize = std::to_string(split.partSize)
+                                         + (streaming ? ", keeping " + std::to_string(split.mostKept) : "")
+                                         + (split.takenAsSearched ? ", taken as searched" : "");
             auto inParts = FoundFile::createFileRow("", path);
             auto handedOn = FoundFile::createFileRow("", path);
             Collector collector(*handedOn);
             if (streaming)
                 inParts->setHitSpill(&collector);
-            EXPECT_EQ(searchInParts(path, request, split.partSize, *inParts, streaming, split.mostKept),
+            EXPECT_EQ(searchInParts(path, request, split.partSize, *inParts, streaming, split.mostKept,
+                                    split.takenAsSearched),
                       expected.listed)
                 << "parts of " << partSize;
             EXPECT_EQ(inParts->lineCount(), expected.lineCount) << "parts of " << partSize;

@@ -329,6 +329,11 @@ void makeDenseTree(const TempDir& dir)
     }
     dir.write("d1/large-dense.txt", dense);
     dir.write("d1/large-sparse.txt", sparse);
+    // More parts than are searched ahead of those whose hits go out.
+    std::string many;
+    for (int line = 0; many.size() < 40 * kChunk; ++line)
+        many += std::string(line % 13 == 0 ? 700 : 40, 'y') + (line % 30 == 0 ? " e\r\n" : "\n");
+    dir.write("d2/large-many-parts.txt", many);
     for (int f = 0; f < 24; ++f) {
         const std::string name = "d" + std::to_string(f % 3) + "/s" + std::to_string(f % 2) + "/f" + std::to_string(f);
         std::string content;
@@ -396,14 +401,19 @@ TEST(ParallelWalk, HitsTakenAsFoundComeInTheSameStreamOnEveryNumberOfThreads)
                             [](const SinkEvent& event) { return event.kind == SinkEvent::Hits; }),
               6);
     EXPECT_EQ(hitsByFile(one), hitsByFile(kept));
+    // Parts that may keep no more than a batch or two of hits together
+    // leave most files with parts to be searched on from one of them.
     for (const int threads : {2, 4, 8}) {
         for (const std::size_t windowFiles : {0, 2}) {
-            ParallelWalkSettings settings = withThreads(threads);
-            settings.window = WalkWindow{windowFiles, windowFiles == 0 ? 16384 : 1, std::chrono::microseconds(0)};
-            RecordingSink sink;
-            sink.streaming = true;
-            EXPECT_EQ(firstDifference(parallelWalk(request, settings, sink), expected), "")
-                << threads << " threads, a window of " << windowFiles << " files";
+            for (const std::int64_t partsKeep : {FileParts::kMostKept, std::int64_t{512}}) {
+                ParallelWalkSettings settings = withThreads(threads);
+                settings.window = WalkWindow{windowFiles, windowFiles == 0 ? 16384 : 1, std::chrono::microseconds(0)};
+                settings.split.mostKept = partsKeep;
+                RecordingSink sink;
+                sink.streaming = true;
+                EXPECT_EQ(firstDifference(parallelWalk(request, settings, sink), expected), "")
+                    << threads << " threads, a window of " << windowFiles << " files, parts keeping " << partsKeep;
+            }
         }
     }
 
