@@ -3,6 +3,8 @@
 #include "cli/HitFormat.h"
 #include "language/LanguageTable.h"
 #include "output/ReportFile.h"
+#include "search/FileOnThreads.h"
+#include "search/FileParts.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "platform/DirectoryListing.h"
@@ -265,8 +267,8 @@ void CliSearch::searchNamedFile(const std::string& path)
     WriteAsFound writer(*this, full);
     if (takesHitsAsFound())
         record->setHitSpill(&writer);
-    const int listed = m_fileRequest->searchOpenedFile(*record, regular ? file.get() : -1,
-                                                       static_cast<std::int64_t>(status.size), status.sparse, &m_abort);
+    const int listed =
+        searchOpened(*record, regular ? file.get() : -1, static_cast<std::int64_t>(status.size), status.sparse);
     record->setHitSpill(nullptr);
     if (listed == 0)
         return;
@@ -295,12 +297,25 @@ void CliSearch::searchStream(int fd, const std::string& shownPath)
     WriteAsFound writer(*this, shownPath);
     if (takesHitsAsFound())
         record->setHitSpill(&writer);
-    const int listed = m_fileRequest->searchOpenedFile(*record, readable, size, false, &m_abort);
+    const int listed = searchOpened(*record, readable, size, false);
     record->setHitSpill(nullptr);
     if (listed == 0)
         return;
     record->setSize(size);
     takeRecord(std::move(record), shownPath);
+}
+
+int CliSearch::searchOpened(FoundFile& record, int fd, std::int64_t size, bool sparse)
+{
+    const int threads = m_options.threads > 0 ? m_options.threads : SearchWorker::defaultThreadCount();
+    if (fd >= 0 && threads > 1 && size >= FileParts::kSplitFrom && m_fileRequest->searchTextLength() != 0) {
+        platform::FileDescriptor own(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        if (own.get() >= 0) {
+            return searchFileOnThreads(m_fileRequest->matcher(), std::move(own), size, sparse, record, &m_abort,
+                                       threads, takesHitsAsFound(), FileParts::kPartSize);
+        }
+    }
+    return m_fileRequest->searchOpenedFile(record, fd, size, sparse, &m_abort);
 }
 
 void CliSearch::takeRecord(std::unique_ptr<FoundFile> record, const std::string& shownPath)

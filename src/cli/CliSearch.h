@@ -74,6 +74,9 @@ private:
     bool walk(SearchRequest& request);
     void searchNamedFile(const std::string& path);
     void searchStream(int fd, const std::string& shownPath);
+    // A file named on its own or a stream's copy: a large one on every
+    // thread, in parts.
+    int searchOpened(FoundFile& record, int fd, std::int64_t size, bool sparse);
     void takeRecord(std::unique_ptr<FoundFile> record, const std::string& shownPath);
     void acceptFile(std::unique_ptr<FoundFile> record, const std::string& shownPath);
     void passAbortOn();

@@ -65,6 +65,9 @@ public:
     int finish(FoundFile& file, const std::atomic<int>* abortFlag = nullptr);
 
     static constexpr std::int64_t kPartSize = std::int64_t{4} << 20;
+    // One thread reads a file from the page cache at some GB/s, so only
+    // files of many megabytes gain from being searched in parts.
+    static constexpr std::int64_t kSplitFrom = std::int64_t{16} << 20;
 
     // Some megabytes of hits: the parts of a file with a hit every few lines
     // keep every thread busy while the hits go out; a file much denser than

@@ -31,10 +31,8 @@ struct WalkWindow {
 struct ParallelWalkSettings {
     int threads = 2;         // threads that list directories and read and match files
     int threadPriority = 0;  // -2 … 2, for every one of them
-    // Files this large are searched in parts by several threads at once:
-    // one thread reads a file from the page cache at some GB/s, so only
-    // files of many megabytes gain.
-    FileSplit split{std::int64_t{16} << 20, FileParts::kPartSize};
+    // Files this large are searched in parts by several threads at once.
+    FileSplit split{FileParts::kSplitFrom, FileParts::kPartSize};
     WalkWindow window;
     // Directories kept open for their files while these wait, where their
     // paths are long, at most (each holds a descriptor).

@@ -6,6 +6,7 @@
 #include "language/LanguageTable.h"
 #include "output/ReportFile.h"
 #include "platform/FileDescriptor.h"
+#include "search/FileParts.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
 #include "support/DeepChain.h"
@@ -488,6 +489,39 @@ RunResult runWithInput(const CliOptions& options, const std::string& input, bool
     CliSearch search(options, CliStreams{out, err, nullptr, false, color, fd.get(), colors});
     const int status = search.run();
     return {status, out.text(), err.text()};
+}
+
+// A file large enough to be searched in parts, named on its own or read
+// from standard input, gives on several threads what it gives on one, in
+// every form of output.
+TEST(CliSearchTest, LargeFileNamedOnItsOwnGivesOnEveryThreadWhatItGivesOnOne)
+{
+    TempDir dir;
+    std::string text;
+    for (int line = 0; text.size() <= static_cast<std::size_t>(FileParts::kSplitFrom) + 100000; ++line) {
+        text += std::string(static_cast<std::size_t>(20 + line % 97), 'x');
+        text += line % 61 == 0 ? " needle needle" : "";
+        text += line % 7 == 0 ? "\r\n" : "\n";
+    }
+    const std::string path = dir.write("large.txt", text);
+    CliOptions named = searchOf("needle", path);
+    CliOptions input = named;
+    input.paths = {"-"};
+    for (const OutputForm form : {OutputForm::Plain, OutputForm::Json, OutputForm::Counts}) {
+        named.form = input.form = form;
+        named.threads = input.threads = 1;
+        const RunResult one = runCli(named);
+        const RunResult oneFromInput = runWithInput(input, text);
+        ASSERT_EQ(one.status, ExitFound);
+        for (const int threads : {2, 5}) {
+            named.threads = input.threads = threads;
+            const RunResult several = runCli(named);
+            EXPECT_EQ(several.status, ExitFound);
+            EXPECT_TRUE(several.out == one.out) << threads << " threads, form " << static_cast<int>(form);
+            EXPECT_TRUE(runWithInput(input, text).out == oneFromInput.out)
+                << threads << " threads, standard input, form " << static_cast<int>(form);
+        }
+    }
 }
 
 TEST(CliSearchTest, PathsInTheirOrderAndNamedFilesWhateverThePatterns)

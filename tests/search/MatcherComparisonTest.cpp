@@ -18,6 +18,7 @@
 #include "ReferenceMatcher.h"
 #include "SearchTestSupport.h"
 #include "platform/FileDescriptor.h"
+#include "search/FileOnThreads.h"
 #include "search/FileParts.h"
 #include "search/FoundFile.h"
 #include "search/SearchRequest.h"
@@ -94,15 +95,19 @@ private:
 // The file searched in parts of `partSize` bytes, each part on a thread of
 // its own, the last one first; with `streaming`, parts keep at most
 // `mostKept` hits and the file hands its hits on to `file`'s spill. With
-// `takenAsSearched`, the parts are taken while the others are searched.
+// `takenAsSearched`, the parts are taken while the others are searched;
+// with `onThreads`, as a large file named on the command line is searched.
 int searchInParts(const std::string& path, const SearchRequest& request, std::int64_t partSize, FoundFile& file,
-                  bool streaming, std::int64_t mostKept, bool takenAsSearched)
+                  bool streaming, std::int64_t mostKept, bool takenAsSearched, bool onThreads)
 {
     platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
         return -1;
     const bool sparse = status.st_blocks * 512 < status.st_size;
+    if (onThreads)
+        return searchFileOnThreads(request.matcher(), std::move(fd), status.st_size, sparse, file, nullptr, 3,
+                                   streaming, partSize);
     FileParts parts(request.matcher(), std::move(fd), status.st_size, sparse, partSize, nullptr, streaming,
                     mostKept);
     std::vector<std::thread> threads;
@@ -139,21 +144,24 @@ void expectSame(const std::string& path, const SearchRequest& request, const std
             bool streaming;
             std::int64_t mostKept;
             bool takenAsSearched = false;
+            bool onThreads = false;
         };
         for (const Split split :
              {Split{kChunk, false, 0}, Split{2 * kChunk, false, 0}, Split{kChunk, true, FileParts::kMostKept},
-              Split{kChunk, true, 0}, Split{kChunk, false, 0, true}, Split{kChunk, true, 512, true}}) {
+              Split{kChunk, true, 0}, Split{kChunk, false, 0, true}, Split{kChunk, true, 512, true},
+              Split{kChunk, false, 0, false, true}, Split{kChunk, true, FileParts::kMostKept, false, true}}) {
             const bool streaming = split.streaming;
             const std::string partSize = std::to_string(split.partSize)
                                          + (streaming ? ", keeping " + std::to_string(split.mostKept) : "")
-                                         + (split.takenAsSearched ? ", taken as searched" : "");
+                                         + (split.takenAsSearched ? ", taken as searched" : "")
+                                         + (split.onThreads ? ", on three threads" : "");
             auto inParts = FoundFile::createFileRow("", path);
             auto handedOn = FoundFile::createFileRow("", path);
             Collector collector(*handedOn);
             if (streaming)
                 inParts->setHitSpill(&collector);
             EXPECT_EQ(searchInParts(path, request, split.partSize, *inParts, streaming, split.mostKept,
-                                    split.takenAsSearched),
+                                    split.takenAsSearched, split.onThreads),
                       expected.listed)
                 << "parts of " << partSize;
             EXPECT_EQ(inParts->lineCount(), expected.lineCount) << "parts of " << partSize;

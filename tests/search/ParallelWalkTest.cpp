@@ -27,6 +27,7 @@
 #include "SearchTestSupport.h"
 #include "support/DeepChain.h"
 #include "search/DirectoryWalk.h"
+#include "search/FileOnThreads.h"
 #include "search/FoundFile.h"
 #include "search/FreeInBackground.h"
 #include "search/HitBudget.h"
@@ -439,6 +440,65 @@ TEST(ParallelWalk, HitsTakenAsFoundComeInTheSameStreamOnEveryNumberOfThreads)
             EXPECT_EQ(threadsSettledAt(threadsBefore), threadsBefore);
         }
     }
+}
+
+// Records every hit handed on, and stops the search after the first batch.
+class StopAfterFirstBatch final : public HitSpill {
+public:
+    explicit StopAfterFirstBatch(std::atomic<int>& abort) : m_abort(abort) {}
+    void spill(FoundFile& file) override
+    {
+        take(file);
+        m_abort.store(1);
+    }
+    void take(FoundFile& file)
+    {
+        for (const SearchHit hit : file.hits())
+            seen.push_back(std::to_string(hit.line) + ":" + std::to_string(hit.lineColumn) + "@"
+                           + std::to_string(hit.offset));
+        file.clearHits();
+    }
+    std::vector<std::string> seen;
+
+private:
+    std::atomic<int>& m_abort;
+};
+
+// A large file searched in parts on threads of its own (as the command line
+// searches a file named on its own), stopped once its first hits have been
+// handed on, ends where one thread ends, and every thread with it.
+TEST(ParallelWalk, LargeFileOnThreadsStoppedAfterItsFirstHitsEndsWhereOneThreadEnds)
+{
+    TempDir dir;
+    std::string text;
+    for (int line = 0; text.size() < 64 * kChunk; ++line)
+        text += line % 3 == 0 ? "an e here\n" : (line % 5 == 0 ? "nothing\r\n" : "nothing\n");
+    const std::string path = dir.write("large.txt", text);
+    SearchRequest request("*", "e", dir.path(), false, false, false);
+    ASSERT_EQ(request.prepare(), 1);
+    const auto stopped = [&](int threads) {
+        std::atomic<int> abort{0};
+        StopAfterFirstBatch spill(abort);
+        auto record = FoundFile::createFileRow("", path);
+        record->setHitSpill(&spill);
+        platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        const auto size = static_cast<std::int64_t>(text.size());
+        const int listed = threads > 1 ? searchFileOnThreads(request.matcher(), std::move(fd), size, false, *record,
+                                                             &abort, threads, true, kChunk)
+                                       : request.matcher().searchOpenedFile(*record, fd.get(), size, false, &abort);
+        record->setHitSpill(nullptr);
+        spill.take(*record);
+        // Stopped after the first batch, well before the end.
+        EXPECT_GE(spill.seen.size(), std::size_t{HitSpill::kSpillHits}) << threads << " threads";
+        EXPECT_LT(spill.seen.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), 'e')) / 2);
+        return std::to_string(listed) + " " + std::to_string(spill.seen.size()) + " hits, the last "
+               + (spill.seen.empty() ? "none" : spill.seen.back());
+    };
+    const int threadsBefore = threadsOfThisProcess();
+    const std::string one = stopped(1);
+    for (const int threads : {2, 4, 8})
+        EXPECT_EQ(stopped(threads), one) << threads << " threads";
+    EXPECT_EQ(threadsSettledAt(threadsBefore), threadsBefore);
 }
 
 // Every directory of a tree deeper than the longest path the system opens at
