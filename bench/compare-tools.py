@@ -21,8 +21,9 @@ import subprocess
 import sys
 import time
 
-# (label, text, case sensitive, corpus part); "headers" is one file: the
-# headers of /usr/include one after the other, eight times.
+# (label, text, case sensitive, corpus part); "headers" is a directory of
+# one file: the headers of /usr/include one after the other, eight times.
+# The "file" rows name that file itself, as a user searching one file does.
 QUERIES = [
     ("rare", "quorlinNeedle", True, "tree"),
     ("sparse", "FindMeMutex", True, "tree"),
@@ -35,6 +36,8 @@ QUERIES = [
     ("hdr-rare", "PTHREAD_MUTEX_INITIALIZER", True, "headers"),
     ("hdr-icase", "pthread_mutex_initializer", False, "headers"),
     ("hdr-common", "return", True, "headers"),
+    ("file-rare", "PTHREAD_MUTEX_INITIALIZER", True, "headers/include-x8.h"),
+    ("file-common", "return", True, "headers/include-x8.h"),
 ]
 
 # The column of a hit agrees only where quorlin-search keeps the whole line
