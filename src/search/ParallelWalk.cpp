@@ -59,8 +59,10 @@ constexpr std::size_t kPartsAheadPerThread = 2;
 // How often a waiting thread looks at the abort flag, which is set without
 // a signal.
 constexpr std::chrono::milliseconds kAbortPoll(20);
-// Looks for new work before a thread that ran dry sleeps.
-constexpr int kSpinRounds = 200;
+// Looks for new work before a thread that ran dry sleeps. Each look gives
+// the processor away once; a few dozen catch the work that comes at once,
+// and more only keep the kernel's scheduler busy.
+constexpr int kSpinRounds = 40;
 // How long the walk looks for the file or listing it waits for before it
 // sleeps.
 constexpr std::chrono::microseconds kWalkSpin(100);
