@@ -19,21 +19,18 @@ namespace {
 
 // How long a thread sleeps at most before it looks at the abort flag again.
 constexpr std::chrono::milliseconds kAbortPoll(20);
-// Parts searched ahead of those taken, by thread.
-constexpr std::size_t kPartsAheadPerThread = 2;
 
 class PartsOnThreads {
 public:
     PartsOnThreads(FileParts& parts, const std::atomic<int>* abortFlag, int threads, bool streaming)
-        : m_parts(parts), m_abortFlag(abortFlag), m_streaming(streaming),
-          m_ahead(kPartsAheadPerThread * static_cast<std::size_t>(threads))
+        : m_parts(parts), m_abortFlag(abortFlag), m_streaming(streaming), m_threads(threads)
     {
     }
 
-    int run(FoundFile& record, int threads)
+    int run(FoundFile& record)
     {
         std::vector<std::thread> pool;
-        for (int i = 1; i < threads; ++i) {
+        for (int i = 1; i < m_threads; ++i) {
             try {
                 pool.emplace_back([this] { work(); });
             } catch (const std::system_error&) {
@@ -62,7 +59,7 @@ private:
     // Under the lock: the next part to search, or none for now.
     bool nextWorthSearching() const
     {
-        return m_next < m_parts.count() && (!m_streaming || m_parts.worthSearching(m_next, m_ahead));
+        return m_next < m_parts.count() && (!m_streaming || m_parts.worthSearching(m_next, m_threads));
     }
 
     // Searches the next part worth searching; false when there is none.
@@ -130,7 +127,7 @@ private:
     FileParts& m_parts;
     const std::atomic<int>* m_abortFlag;
     const bool m_streaming;
-    const std::size_t m_ahead;
+    const int m_threads;
 
     std::mutex m_mutex;
     // Guarded by m_mutex.
@@ -149,7 +146,7 @@ int searchFileOnThreads(const TextMatcher& matcher, platform::FileDescriptor fil
                         std::int64_t partSize)
 {
     FileParts parts(matcher, std::move(file), size, sparse, partSize, record.hitBudget(), streaming);
-    return PartsOnThreads(parts, abortFlag, threads, streaming).run(record, threads);
+    return PartsOnThreads(parts, abortFlag, threads, streaming).run(record);
 }
 
 } // namespace quorliner

@@ -1,5 +1,6 @@
 #include "search/FileParts.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -52,10 +53,11 @@ void FileParts::search(std::size_t index, const std::atomic<int>* abortFlag)
     m_searched[index].store(true, std::memory_order_release);
 }
 
-bool FileParts::worthSearching(std::size_t index, std::size_t ahead) const
+bool FileParts::worthSearching(std::size_t index, int threads) const
 {
     if (index <= taken())
         return true;
+    const std::size_t ahead = kAheadPerThread * static_cast<std::size_t>(std::max(threads, 2));
     return index < taken() + ahead && m_kept.load(std::memory_order_relaxed) < m_mostKept / 2;
 }
 

@@ -46,10 +46,10 @@ public:
     // The parts taken so far: the first not taken yet.
     std::size_t taken() const { return m_taken.load(std::memory_order_acquire); }
 
-    // Streaming: whether part `index` is worth searching now. Parts far
-    // ahead of those taken, or while the parts keep many hits, would only
-    // hold memory until their turn.
-    bool worthSearching(std::size_t index, std::size_t ahead) const;
+    // Streaming: whether part `index` is worth searching now by one of
+    // `threads` threads. Parts far ahead of those taken, or while the parts
+    // keep many hits, would only hold memory until their turn.
+    bool worthSearching(std::size_t index, int threads) const;
 
     // Takes the parts searched, in file order from the first not taken yet,
     // on one thread at a time: their hits to `file`, then what a search of
@@ -74,6 +74,11 @@ public:
     // that is searched on by one thread, which is no slower than writing its
     // hits out.
     static constexpr std::int64_t kMostKept = 64 * HitSpill::kSpillHits;
+
+    // Parts searched ahead of those taken, by thread: enough to keep every
+    // thread busy while the hits go out, few enough that what they hold
+    // stays small.
+    static constexpr std::size_t kAheadPerThread = 2;
 
 private:
     // Keeps a part's hits aside a few at a time, counting them against what

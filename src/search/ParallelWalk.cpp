@@ -52,10 +52,6 @@ constexpr int kMaxWindowDirectories = 512;
 constexpr std::size_t kWindowPerThread = 128;
 // Files a thread takes at once while many wait.
 constexpr std::size_t kClaimBatch = 8;
-// Parts of a large file searched ahead of the one whose hits are handed on,
-// by thread: enough to keep every thread busy while the hits go out, few
-// enough that what they hold stays small.
-constexpr std::size_t kPartsAheadPerThread = 2;
 // How often a waiting thread looks at the abort flag, which is set without
 // a signal.
 constexpr std::chrono::milliseconds kAbortPoll(20);
@@ -936,12 +932,11 @@ private:
     // searching.
     bool searchAPart(std::unique_lock<std::mutex>& lock, WalkItem* only = nullptr)
     {
-        const std::size_t ahead = kPartsAheadPerThread * static_cast<std::size_t>(std::max(m_settings.threads, 2));
         for (auto next = m_inParts.begin(); next != m_inParts.end(); ++next) {
             WalkItem& item = **next;
             FileParts& parts = *item.search.parts;
             const std::size_t index = item.partsHandedOut;
-            if ((only != nullptr && &item != only) || (m_streams && !parts.worthSearching(index, ahead)))
+            if ((only != nullptr && &item != only) || (m_streams && !parts.worthSearching(index, m_settings.threads)))
                 continue;
             if (++item.partsHandedOut == parts.count())
                 m_inParts.erase(next);
