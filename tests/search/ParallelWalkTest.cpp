@@ -221,15 +221,8 @@ std::vector<std::string> parallelWalk(const SearchRequest& request, const Parall
     return streamOf(sink);
 }
 
-int threadsOfThisProcess()
+int tasksOfThisProcess()
 {
-    // A runtime that starts a thread of its own along with the program's
-    // first one (ThreadSanitizer does) has it running before anything is
-    // counted.
-    [[maybe_unused]] static const bool warmedUp = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
     int count = 0;
     if (DIR* tasks = ::opendir("/proc/self/task")) {
         while (const dirent* entry = ::readdir(tasks))
@@ -237,6 +230,22 @@ int threadsOfThisProcess()
         ::closedir(tasks);
     }
     return count;
+}
+
+int threadsOfThisProcess()
+{
+    // A runtime that starts a thread of its own along with the program's
+    // first one (ThreadSanitizer does) has it running before anything is
+    // counted. The thread that starts it may still be listed for a moment
+    // after its join, and must not be counted as one that stays.
+    [[maybe_unused]] static const bool warmedUp = [] {
+        const int before = tasksOfThisProcess();
+        std::thread([] {}).join();
+        for (int wait = 0; wait < 200 && tasksOfThisProcess() > before; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }();
+    return tasksOfThisProcess();
 }
 
 // A joined thread may still be listed for a moment after the join returns
